@@ -1,7 +1,8 @@
 #pragma once
 
-// The two colour forms of the renderer: palette entries with 6-bit channels and the 5-bit
-// colours that colour arithmetic works on (their packed form indexes the palette's table).
+// The two colour forms of the renderer: palette entries with 6-bit channels (`Rgb18`) and the
+// 5-bit colours that colour arithmetic works on (`Rgb15`, whose packed form indexes the palette's
+// table). A channel above the form's maximum is a broken invariant.
 
 #include <cstdint>
 
@@ -9,41 +10,37 @@
 
 namespace tessarin::graphics::color {
 
-// A colour with 5-bit channels; a channel above 31 is a broken invariant.
-struct Rgb15 {
+template <std::uint32_t Max>
+struct RgbColor {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
 
-    constexpr Rgb15() = default;
-    constexpr Rgb15(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+    constexpr RgbColor() = default;
+    constexpr RgbColor(std::uint32_t r, std::uint32_t g, std::uint32_t b)
         : r(static_cast<std::uint8_t>(r)), g(static_cast<std::uint8_t>(g)), b(static_cast<std::uint8_t>(b)) {
-        if (r > 31 || g > 31 || b > 31) util::fatalf("assertion failed: Rgb15 channel above 31: ({}, {}, {})", r, g, b);
+        if (r > Max || g > Max || b > Max) {
+            util::fatalf("assertion failed: colour channel above {}: ({}, {}, {})", Max, r, g, b);
+        }
     }
 
     // r << 10 | g << 5 | b: the index into the palette's table.
-    constexpr std::uint16_t packed() const {
+    constexpr std::uint16_t packed() const
+        requires(Max == 31)
+    {
         return static_cast<std::uint16_t>(r << 10 | g << 5 | b);
     }
 
-    auto operator<=>(const Rgb15&) const = default;
-};
-
-// A palette colour with 6-bit channels; a channel above 63 is a broken invariant.
-struct Rgb18 {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-
-    constexpr Rgb18() = default;
-    constexpr Rgb18(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-        : r(static_cast<std::uint8_t>(r)), g(static_cast<std::uint8_t>(g)), b(static_cast<std::uint8_t>(b)) {
-        if (r > 63 || g > 63 || b > 63) util::fatalf("assertion failed: Rgb18 channel above 63: ({}, {}, {})", r, g, b);
+    constexpr RgbColor<31> to_rgb15() const
+        requires(Max == 63)
+    {
+        return RgbColor<31>(r >> 1, g >> 1, b >> 1);
     }
 
-    constexpr Rgb15 to_rgb15() const { return Rgb15(r >> 1, g >> 1, b >> 1); }
-
-    auto operator<=>(const Rgb18&) const = default;
+    auto operator<=>(const RgbColor&) const = default;
 };
+
+using Rgb15 = RgbColor<31>;
+using Rgb18 = RgbColor<63>;
 
 }  // namespace tessarin::graphics::color
