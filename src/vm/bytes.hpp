@@ -1,0 +1,74 @@
+#pragma once
+
+// Immutable byte strings shared by reference count: the texts of a program's tables and the
+// strings that scripts make at run time. Copies share the bytes; nothing ever changes them.
+// The count is not atomic: scripts run on the one engine thread.
+
+#include <compare>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace tessarin::vm {
+
+class SharedBytes {
+public:
+    SharedBytes() = default;  // the empty string, without allocation
+    explicit SharedBytes(std::string_view bytes);
+    // One allocation of the combined length.
+    static SharedBytes concat(std::string_view left, std::string_view right);
+
+    SharedBytes(const SharedBytes& other) noexcept : rep_(other.rep_) {
+        if (rep_) ++rep_->refs;
+    }
+    SharedBytes(SharedBytes&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+    SharedBytes& operator=(const SharedBytes& other) noexcept {
+        SharedBytes copy(other);
+        std::swap(rep_, copy.rep_);
+        return *this;
+    }
+    SharedBytes& operator=(SharedBytes&& other) noexcept {
+        std::swap(rep_, other.rep_);
+        return *this;
+    }
+    ~SharedBytes() { release(); }
+
+    std::string_view view() const { return rep_ ? std::string_view(rep_->data(), rep_->size) : std::string_view{}; }
+    std::size_t size() const { return rep_ ? rep_->size : 0; }
+    bool empty() const { return size() == 0; }
+
+    // Content comparison, byte by byte as unsigned values; the shorter of two prefixes first.
+    friend bool operator==(const SharedBytes& a, const SharedBytes& b) { return a.view() == b.view(); }
+    friend std::strong_ordering operator<=>(const SharedBytes& a, const SharedBytes& b) {
+        return a.view() <=> b.view();
+    }
+
+private:
+    struct Rep {
+        std::size_t refs;
+        std::size_t size;
+        char* data() { return reinterpret_cast<char*>(this + 1); }
+    };
+    static Rep* allocate(std::size_t size);
+    void release() noexcept;
+
+    Rep* rep_ = nullptr;
+};
+
+// A byte string as a quoted literal for logs and debug forms: decoded as UTF-8 with invalid
+// sequences replaced by U+FFFD, with backslash escapes for the quote, the backslash, tab, line
+// feed, carriage return, NUL ("\0") and other control characters ("\u{1b}").
+std::string quote_bytes(std::string_view bytes);
+
+}  // namespace tessarin::vm
+
+// Prints the quoted form.
+template <>
+struct fmt::formatter<tessarin::vm::SharedBytes> : fmt::formatter<std::string_view> {
+    auto format(const tessarin::vm::SharedBytes& s, fmt::format_context& ctx) const {
+        return fmt::formatter<std::string_view>::format(tessarin::vm::quote_bytes(s.view()), ctx);
+    }
+};
