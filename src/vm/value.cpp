@@ -1,0 +1,195 @@
+#include "vm/value.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace tessarin::vm {
+
+namespace {
+
+std::int32_t saturate_to_int(float v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+    if (v < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);  // in range: truncates toward zero
+}
+
+std::string handle_debug(util::Handle h) {
+    return h.is_null() ? std::string("None") : fmt::format("Some({})", h);
+}
+
+}  // namespace
+
+Result<SharedBytes> StringValue::resolve(const StringTable& table) const {
+    if (direct_) return bytes_;
+    const auto it = table.find(offset_);
+    if (it == table.end()) return fail(Error::bad_content());
+    return it->second;
+}
+
+std::string StringValue::debug() const {
+    return direct_ ? fmt::format("Direct({})", quote_bytes(bytes_.view())) : fmt::format("Indirect({})", offset_);
+}
+
+Result<std::int32_t> Value::into_int() const {
+    if (tag_ == Tag::Int) return u_.i;
+    if (tag_ == Tag::Float) return saturate_to_int(u_.f);
+    return fail(Error::bad_type());
+}
+
+Result<std::int32_t> Value::into_int_strict() const {
+    if (tag_ == Tag::Int) return u_.i;
+    return fail(Error::bad_type());
+}
+
+Result<util::Handle> Value::into_object() const {
+    if (tag_ == Tag::Object) return u_.h;
+    if (tag_ == Tag::Int && u_.i == 0) return util::Handle{};
+    return fail(Error::bad_type());
+}
+
+Result<SharedBytes> Value::into_string(const StringTable& table) const {
+    if (!is_string()) return fail(Error::bad_type());
+    return as_string().resolve(table);
+}
+
+Result<SharedBytes> Value::coerce_into_string(const StringTable& table) const {
+    switch (tag_) {
+        case Tag::Int: return int_text(u_.i);
+        case Tag::Float: return float_text(u_.f);
+        case Tag::Object: return fail(Error::bad_type());
+        default: return as_string().resolve(table);
+    }
+}
+
+Result<std::pair<Value, Value>> Value::coerce(Value left, Value right, const StringTable& strings) {
+    if (left.kind() == right.kind()) return std::pair{std::move(left), std::move(right)};
+    if (left.is_string() || right.is_string()) {
+        SharedBytes l = TRY(left.coerce_into_string(strings));
+        SharedBytes r = TRY(right.coerce_into_string(strings));
+        return std::pair{direct(std::move(l)), direct(std::move(r))};
+    }
+    if (left.is_object() || right.is_object()) {
+        const util::Handle l = TRY(left.into_object());
+        const util::Handle r = TRY(right.into_object());
+        return std::pair{from_object(l), from_object(r)};
+    }
+    // One Int and one Float: the Int becomes the nearest Float.
+    const auto as_float = [](const Value& v) { return v.is_int() ? static_cast<float>(v.u_.i) : v.u_.f; };
+    return std::pair{from_float(as_float(left)), from_float(as_float(right))};
+}
+
+Result<std::partial_ordering> Value::partial_cmp(const Value& left, const Value& right, const StringTable& strings) {
+    auto pair = coerce(left, right, strings);
+    if (!pair) {
+        if (pair.error().is_bad_value(BadValue::Type)) return std::partial_ordering::unordered;
+        return fail(std::move(pair).error());
+    }
+    const auto& [l, r] = *pair;
+    switch (l.tag_) {
+        case Tag::Int: return l.u_.i <=> r.u_.i;
+        case Tag::Float: return l.u_.f <=> r.u_.f;
+        case Tag::Object: return l.u_.h <=> r.u_.h;  // the null object is {0, 0}: before every handle
+        default: {
+            const SharedBytes ls = TRY(l.as_string().resolve(strings));
+            const SharedBytes rs = TRY(r.as_string().resolve(strings));
+            return ls.view() <=> rs.view();  // char_traits<char> compares as unsigned bytes
+        }
+    }
+}
+
+std::string Value::debug() const {
+    switch (tag_) {
+        case Tag::Int: return fmt::format("Int({})", u_.i);
+        case Tag::Float: return fmt::format("Float({})", float_debug(u_.f));
+        case Tag::Object: return fmt::format("Object({})", handle_debug(u_.h));
+        default: return fmt::format("String({})", as_string().debug());
+    }
+}
+
+bool Value::operator==(const Value& other) const {
+    if (tag_ != other.tag_) return false;
+    switch (tag_) {
+        case Tag::Int: return u_.i == other.u_.i;
+        case Tag::Float: return std::bit_cast<std::uint32_t>(u_.f) == std::bit_cast<std::uint32_t>(other.u_.f);
+        case Tag::Indirect: return u_.off == other.u_.off;
+        case Tag::Direct: return u_.s == other.u_.s;
+        case Tag::Object: return u_.h == other.u_.h;
+    }
+    return false;
+}
+
+SharedBytes int_text(std::int32_t v) {
+    const auto buf = fmt::format_int(v);
+    return SharedBytes(std::string_view(buf.data(), buf.size()));
+}
+
+SharedBytes float_text(float v) {
+    if (std::isnan(v)) return SharedBytes("NaN");
+    if (std::isinf(v)) return SharedBytes(v < 0 ? "-inf" : "inf");
+    // A float widens to double exactly, and fmt rounds the exact value.
+    return SharedBytes(fmt::format("{:.5f}", static_cast<double>(v)));
+}
+
+std::string float_debug(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    const bool negative = std::signbit(v);
+    if (v == 0) return negative ? "-0.0" : "0.0";
+
+    // The shortest round-trip digits and their decimal exponent, from fmt's shortest form
+    // ("123.45", "1e+16", "1.5e-05"), so the layout below does not depend on fmt's choice.
+    const std::string shortest = fmt::format("{}", std::fabs(v));
+    std::string mantissa = shortest;
+    int exponent = 0;
+    if (const auto e = shortest.find('e'); e != std::string::npos) {
+        mantissa = shortest.substr(0, e);
+        exponent = std::stoi(shortest.substr(e + 1));
+    }
+    std::string digits;
+    int before_point = 0;
+    bool seen_point = false;
+    for (const char c : mantissa) {
+        if (c == '.') {
+            seen_point = true;
+            continue;
+        }
+        digits += c;
+        if (!seen_point) ++before_point;
+    }
+    const auto first = digits.find_first_not_of('0');
+    before_point -= static_cast<int>(first);
+    digits.erase(0, first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    // v = 0.d1d2d3... * 10^point, i.e. d1.d2d3... * 10^(point - 1)
+    const int point = before_point + exponent;
+    const int exp10 = point - 1;
+
+    std::string out = negative ? "-" : "";
+    if (exp10 < -4 || exp10 >= 16) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += fmt::format("e{}", exp10);
+    } else if (point <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        out += digits;
+    } else {
+        const auto whole = static_cast<std::size_t>(point);
+        if (digits.size() <= whole) {
+            out += digits;
+            out.append(whole - digits.size(), '0');
+            out += ".0";
+        } else {
+            out.append(digits, 0, whole);
+            out += '.';
+            out.append(digits, whole);
+        }
+    }
+    return out;
+}
+
+}  // namespace tessarin::vm

@@ -1,0 +1,213 @@
+#pragma once
+
+// Script values: what the stacks, frames, variables and instruction operands hold.
+
+#include <bit>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "io/error.hpp"  // TRY
+#include "util/slot_map.hpp"
+#include "vm/bytes.hpp"
+#include "vm/error.hpp"
+
+namespace tessarin::vm {
+
+// A name or string table of a program: the key of a text (its offset from the table's start) to
+// the shared text.
+using StringTable = std::unordered_map<std::size_t, SharedBytes>;
+
+// The payload of a String value: an offset into a table of the running program (which table is
+// the consuming instruction's choice), or a byte string made at run time.
+class StringValue {
+public:
+    static StringValue indirect(std::size_t offset) { return StringValue(offset, {}, false); }
+    static StringValue direct(SharedBytes bytes) { return StringValue(0, std::move(bytes), true); }
+
+    bool is_direct() const { return direct_; }
+    std::size_t offset() const { return offset_; }       // of an Indirect string
+    const SharedBytes& bytes() const { return bytes_; }  // of a Direct string
+
+    // A Direct string as it is; an Indirect one looked up in `table` without copying bytes.
+    // An offset that the table lacks: BadValue(Content).
+    Result<SharedBytes> resolve(const StringTable& table) const;
+
+    // "Indirect(12)", "Direct(\"abc\")".
+    std::string debug() const;
+
+    bool operator==(const StringValue&) const = default;
+
+private:
+    StringValue(std::size_t offset, SharedBytes bytes, bool direct)
+        : offset_(offset), bytes_(std::move(bytes)), direct_(direct) {}
+
+    std::size_t offset_;
+    SharedBytes bytes_;
+    bool direct_;
+};
+
+// Int, Float, String or Object. Sixteen bytes, copied by value; a Direct string is shared by
+// reference count, so copies never copy string bytes.
+class Value {
+public:
+    enum class Kind : std::uint8_t { Int, Float, String, Object };
+
+    Value() noexcept : tag_(Tag::Int) { u_.i = 0; }
+    static Value from_int(std::int32_t v) { Value out; out.u_.i = v; return out; }
+    static Value from_float(float v) { Value out(Tag::Float); out.u_.f = v; return out; }
+    static Value indirect(std::size_t offset) { Value out(Tag::Indirect); out.u_.off = offset; return out; }
+    static Value direct(SharedBytes bytes) {
+        Value out(Tag::Direct);
+        new (&out.u_.s) SharedBytes(std::move(bytes));
+        return out;
+    }
+    static Value direct(std::string_view bytes) { return direct(SharedBytes(bytes)); }
+    static Value from_string(const StringValue& s) { return s.is_direct() ? direct(s.bytes()) : indirect(s.offset()); }
+    // A null handle (version 0) is the null object.
+    static Value from_object(util::Handle h) {
+        Value out(Tag::Object);
+        new (&out.u_.h) util::Handle(h.is_null() ? util::Handle{} : h);
+        return out;
+    }
+    static Value null_object() { return from_object({}); }
+
+    Value(const Value& other) noexcept : tag_(other.tag_) { copy_payload(other); }
+    Value(Value&& other) noexcept : tag_(other.tag_) {
+        if (tag_ == Tag::Direct) {
+            new (&u_.s) SharedBytes(std::move(other.u_.s));
+        } else {
+            std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+        }
+    }
+    Value& operator=(const Value& other) noexcept {
+        if (this != &other) {
+            destroy();
+            tag_ = other.tag_;
+            copy_payload(other);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            new (this) Value(std::move(other));
+        }
+        return *this;
+    }
+    ~Value() { destroy(); }
+
+    Kind kind() const {
+        switch (tag_) {
+            case Tag::Int: return Kind::Int;
+            case Tag::Float: return Kind::Float;
+            case Tag::Object: return Kind::Object;
+            default: return Kind::String;
+        }
+    }
+    bool is_int() const { return tag_ == Tag::Int; }
+    bool is_float() const { return tag_ == Tag::Float; }
+    bool is_string() const { return tag_ == Tag::Indirect || tag_ == Tag::Direct; }
+    bool is_object() const { return tag_ == Tag::Object; }
+    bool is_indirect() const { return tag_ == Tag::Indirect; }
+
+    // Payload accessors; each requires the matching kind.
+    std::int32_t as_int() const { return u_.i; }
+    float as_float() const { return u_.f; }
+    util::Handle as_object() const { return u_.h; }
+    StringValue as_string() const {
+        return tag_ == Tag::Direct ? StringValue::direct(u_.s) : StringValue::indirect(u_.off);
+    }
+
+    // False for Int 0, Float +0.0 and -0.0, and the null object; true for everything else,
+    // NaN and every String included (an Indirect offset is not looked up).
+    bool truthy() const {
+        switch (tag_) {
+            case Tag::Int: return u_.i != 0;
+            case Tag::Float: return (std::bit_cast<std::uint32_t>(u_.f) & 0x7fffffffu) != 0;
+            case Tag::Object: return !u_.h.is_null();
+            default: return true;
+        }
+    }
+
+    // Int as it is; Float truncated toward zero, saturating, NaN giving 0; else BadValue(Type).
+    Result<std::int32_t> into_int() const;
+    // Int only; else BadValue(Type).
+    Result<std::int32_t> into_int_strict() const;
+    // An Object's handle, or the null object for Int 0; else BadValue(Type).
+    Result<util::Handle> into_object() const;
+    // A String resolved in `table`; else BadValue(Type).
+    Result<SharedBytes> into_string(const StringTable& table) const;
+    // As into_string, and numbers as text: decimal for Int, five decimals for Float.
+    Result<SharedBytes> coerce_into_string(const StringTable& table) const;
+
+    // Brings two operands to one kind: unchanged when they share one; else both to Direct
+    // strings when either is a String; else both to Objects when either is an Object; else both
+    // to Floats. The left operand is converted first and its failure wins.
+    static Result<std::pair<Value, Value>> coerce(Value left, Value right, const StringTable& strings);
+    // The order of the coerced pair; unordered for pairs whose coercion fails with Type and for
+    // NaN. An unresolvable string offset is the error BadValue(Content).
+    static Result<std::partial_ordering> partial_cmp(const Value& left, const Value& right, const StringTable& strings);
+
+    // "Int(-5)", "Float(1.5)", "String(Indirect(12))", "Object(Some(Handle(3:1)))".
+    std::string debug() const;
+
+    // Same variant and payload (floats by bit pattern, strings by content); not the scripts'
+    // comparison, which is partial_cmp.
+    bool operator==(const Value& other) const;
+
+private:
+    enum class Tag : std::uint8_t { Int, Float, Indirect, Direct, Object };
+    explicit Value(Tag tag) : tag_(tag) { u_.i = 0; }
+
+    void copy_payload(const Value& other) {
+        if (tag_ == Tag::Direct) {
+            new (&u_.s) SharedBytes(other.u_.s);
+        } else {
+            std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+        }
+    }
+    void destroy() {
+        if (tag_ == Tag::Direct) u_.s.~SharedBytes();
+        tag_ = Tag::Int;
+    }
+
+    union Payload {
+        Payload() {}
+        ~Payload() {}
+        std::int32_t i;
+        float f;
+        std::size_t off;
+        util::Handle h;
+        SharedBytes s;
+    } u_;
+    Tag tag_;
+};
+
+static_assert(sizeof(Value) == 16);
+
+// Decimal text of an Int, as scripts see it ("-7").
+SharedBytes int_text(std::int32_t v);
+// Fixed-point text with five decimals, rounded to nearest with ties to even from the exact
+// value; "NaN", "inf" and "-inf" for the special values ("1.50000", "-0.00000").
+SharedBytes float_text(float v);
+// The shortest text that reads back as the same float, with at least one decimal, in exponent
+// form from 1e16 up and below 1e-4 ("1.5", "2.0", "1e16", "1.5e-5", "NaN", "-inf").
+std::string float_debug(float v);
+
+}  // namespace tessarin::vm
+
+template <>
+struct fmt::formatter<tessarin::vm::Value> : fmt::formatter<std::string_view> {
+    auto format(const tessarin::vm::Value& v, fmt::format_context& ctx) const {
+        return fmt::formatter<std::string_view>::format(v.debug(), ctx);
+    }
+};
