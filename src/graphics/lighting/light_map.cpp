@@ -1,0 +1,62 @@
+#include "graphics/lighting/light_map.hpp"
+
+#include <algorithm>
+
+#include "util/fatal.hpp"
+
+namespace tessarin::graphics::lighting {
+
+namespace {
+
+constexpr std::int32_t kRows = 13;
+constexpr std::int32_t kWidening[kRows] = {2, 2, 6, 8, 10, 14, 16, 18, 20, 24, 26, 28, 32};
+constexpr std::int32_t kNarrowing[kRows] = {32, 32, 30, 26, 24, 22, 18, 16, 14, 12, 8, 6, 4};
+
+// Vertex indices: (apex, bottom right, bottom left) for widening triangles, (top left, top
+// right, bottom) for narrowing ones; widening triangles are filled first.
+struct Triangle {
+    int v[3];
+    std::int32_t box_left;
+    std::int32_t first_row;
+    bool widening;
+};
+constexpr Triangle kTriangles[] = {
+    {{0, 3, 2}, 0, 0, true},    {{1, 4, 3}, 32, 0, true},   {{3, 6, 5}, 16, 12, true},
+    {{4, 7, 6}, 48, 12, true},  {{6, 9, 8}, 32, 24, true},  {{0, 1, 3}, 16, 0, false},
+    {{2, 3, 5}, 0, 12, false},  {{3, 4, 6}, 32, 12, false}, {{5, 6, 8}, 16, 24, false},
+    {{6, 7, 9}, 48, 24, false},
+};
+
+}  // namespace
+
+void LightMap::check_level_count(std::span<const std::uint32_t> levels) {
+    if (levels.size() != 10) util::fatalf("assertion failed: light level count is {}, expected 10", levels.size());
+}
+
+void LightMap::build(std::span<const std::uint32_t> levels) {
+    check_level_count(levels);
+    // The interpolation is signed 32-bit arithmetic on the levels; 64 bits keep out-of-range
+    // input from overflowing.
+    std::int64_t v[10];
+    for (int i = 0; i < 10; ++i) v[i] = static_cast<std::int32_t>(levels[i]);
+
+    for (const Triangle& t : kTriangles) {
+        const std::int64_t a = v[t.v[0]], p = v[t.v[1]], q = v[t.v[2]];
+        // Widening: rows run from the apex toward the bottom left, columns from bottom left to
+        // bottom right. Narrowing: rows from top left toward the bottom, columns from top left
+        // to top right.
+        const std::int64_t row_step = (q - a) / kRows;
+        const std::int64_t column_step = t.widening ? (p - q) / 32 : (p - a) / 32;
+        const std::int32_t* widths = t.widening ? kWidening : kNarrowing;
+        for (std::int32_t i = 0; i < kRows; ++i) {
+            const std::int32_t w = widths[i];
+            std::uint32_t* out = levels_.data() + (t.first_row + i) * kWidth + t.box_left + 16 - w / 2;
+            std::int64_t value = a + i * row_step;
+            for (std::int32_t k = 0; k < w; ++k, value += column_step) {
+                out[k] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, kFullLight));
+            }
+        }
+    }
+}
+
+}  // namespace tessarin::graphics::lighting

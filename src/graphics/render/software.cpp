@@ -1,0 +1,372 @@
+#include "graphics/render/software.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "util/fatal.hpp"
+
+namespace tessarin::graphics::render {
+
+using color::Rgb15;
+using lighting::LightMap;
+
+namespace {
+constexpr std::uint32_t kMaxAmount = 128;
+[[noreturn]] void amount_too_large() { util::fatal("assertion failed: amount <= 128"); }
+}  // namespace
+
+// One visible row of a draw call: `count` texels from `src` onto `dst`, the first of them at
+// texture (tx, ty) and screen (sx, sy).
+struct SoftwareRenderer::Row {
+    std::uint8_t* dst;
+    const std::uint8_t* src;
+    std::int64_t count;
+    std::int64_t tx, ty;
+    std::int64_t sx, sy;
+};
+
+SoftwareRenderer::SoftwareRenderer(std::unique_ptr<RgbSink> sink, const color::Palette& palette,
+                                   color::palette::PaletteOverlay overlay, util::Shared<TextureRegistry> textures)
+    : sink_(std::move(sink)), palette_(palette), overlay_(std::move(overlay)), textures_(std::move(textures)) {
+    const WindowSize size = sink_->window_size();
+    width_ = size.width;
+    height_ = size.height;
+    if (!(width_ > 0 && height_ > 0)) util::fatal("assertion failed: width > 0 && height > 0");
+    buffer_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    clip_ = {0, 0, width_, height_};
+
+    lit_.resize((kMaxAmount + 1) * 256);
+    for (std::uint32_t amount = 0; amount <= kMaxAmount; ++amount) {
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            lit_[amount * 256 + i] = palette_.lighten(static_cast<std::uint8_t>(i), amount);
+        }
+    }
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        const Rgb15 c = palette_.rgb15_of(static_cast<std::uint8_t>(i));
+        channels_[i] = {c.r, c.g, c.b};
+        tint_weight_[i] = static_cast<std::uint8_t>((c.r + 5 * c.g + 4 * c.b) / 40);
+        luma_weight_[i] = static_cast<std::uint8_t>((3 * c.r + 6 * c.g + c.b) / 40);
+    }
+}
+
+void SoftwareRenderer::cleanup() { cleanup_textures(textures_); }
+
+void SoftwareRenderer::present() {
+    std::uint8_t rgb[256][3];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        const auto t = static_cast<std::uint8_t>(i);
+        const color::Rgb18 c = overlay_.color(t).value_or(palette_.colors[t]);
+        rgb[i][0] = static_cast<std::uint8_t>(c.r << 2);
+        rgb[i][1] = static_cast<std::uint8_t>(c.g << 2);
+        rgb[i][2] = static_cast<std::uint8_t>(c.b << 2);
+    }
+    const RgbFrame frame = sink_->lock();
+    const std::int32_t rows = std::min(frame.height, height_);
+    const std::int32_t columns = std::min(frame.width, width_);
+    for (std::int32_t y = 0; y < rows; ++y) {
+        const std::uint8_t* src = buffer_.data() + static_cast<std::size_t>(y) * width_;
+        std::uint8_t* out = frame.pixels + static_cast<std::ptrdiff_t>(y) * frame.pitch;
+        for (std::int32_t x = 0; x < columns; ++x, out += 3) std::memcpy(out, rgb[src[x]], 3);
+    }
+    sink_->unlock_and_show();
+}
+
+void SoftwareRenderer::update_overlay(std::chrono::steady_clock::time_point now) { overlay_.rotate(now); }
+
+void SoftwareRenderer::set_clip_rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+    const WindowSize size = sink_->window_size();
+    clip_ = {std::max(0, left), std::max(0, top), std::min(size.width, right), std::min(size.height, bottom)};
+}
+
+void SoftwareRenderer::reset_clip_rect() {
+    const WindowSize size = sink_->window_size();
+    clip_ = {0, 0, size.width, size.height};
+}
+
+void SoftwareRenderer::clear(Rgb15 color) { std::fill(buffer_.begin(), buffer_.end(), palette_.index_of(color)); }
+
+template <typename Fn>
+void SoftwareRenderer::for_each_row(const Texture& t, std::int32_t x, std::int32_t y, Fn&& fn) {
+    const std::int64_t x0 = std::max<std::int64_t>({clip_.left, x, 0});
+    const std::int64_t x1 = std::min<std::int64_t>({clip_.right, width_, std::int64_t{x} + t.width});
+    const std::int64_t y0 = std::max<std::int64_t>({clip_.top, y, 0});
+    const std::int64_t y1 = std::min<std::int64_t>({clip_.bottom, height_, std::int64_t{y} + t.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    for (std::int64_t sy = y0; sy < y1; ++sy) {
+        const std::int64_t ty = sy - y, tx = x0 - x;
+        fn(Row{buffer_.data() + sy * width_ + x0, t.pixels.data() + ty * t.width + tx, x1 - x0, tx, ty, x0, sy});
+    }
+}
+
+const std::uint8_t* SoftwareRenderer::lit_table(const Texture& t, std::int32_t x, std::int32_t y,
+                                                std::uint32_t light) {
+    const std::uint32_t amount = lighting::light_amount(light);
+    if (amount <= kMaxAmount) return &lit_[amount * 256];
+    for_each_row(t, x, y, [&](const Row& r) {
+        for (std::int64_t i = 0; i < r.count; ++i) {
+            if (r.src[i] != 0 && palette_.is_lightable(r.src[i])) amount_too_large();
+        }
+    });
+    // Nothing drawn is lightable, and the full-light table leaves unlightable colours alone.
+    return &lit_[kMaxAmount * 256];
+}
+
+void SoftwareRenderer::draw_light(const TextureHandle& texture, std::int32_t x, std::int32_t y,
+                                  std::uint32_t light) {
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    const std::uint8_t* lit = lit_table(t, x, y, light);
+    for_each_row(t, x, y, [lit](const Row& r) {
+        for (std::int64_t i = 0; i < r.count; ++i) {
+            if (const std::uint8_t p = r.src[i]) r.dst[i] = lit[p];
+        }
+    });
+}
+
+void SoftwareRenderer::draw_multi_light(const TextureHandle& texture, std::int32_t x, std::int32_t y,
+                                        std::span<const std::uint32_t> lights) {
+    LightMap::check_level_count(lights);
+    if (std::all_of(lights.begin(), lights.end(), [&](std::uint32_t l) { return l == lights[0]; })) {
+        draw_light(texture, x, y, lights[0]);
+        return;
+    }
+    light_map_.build(lights);
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    const std::uint8_t* lit = lit_.data();
+    for_each_row(t, x, y, [&](const Row& r) {
+        // Texture row ty reads map row ty + 2. Rows past the last written one read that row, and
+        // columns past the map its last column, so taller or wider art stays inside the map.
+        const std::uint32_t* levels =
+            light_map_.row(static_cast<std::int32_t>(std::min<std::int64_t>(r.ty + 2, LightMap::kLastWrittenRow)));
+        const std::int64_t inside = std::clamp<std::int64_t>(LightMap::kWidth - r.tx, 0, r.count);
+        const std::uint32_t* from = levels + std::min<std::int64_t>(r.tx, LightMap::kWidth);
+        for (std::int64_t i = 0; i < inside; ++i) {
+            if (const std::uint8_t p = r.src[i]) r.dst[i] = lit[lighting::light_amount(from[i]) * 256 + p];
+        }
+        const std::uint8_t* edge = lit + lighting::light_amount(levels[LightMap::kWidth - 1]) * 256;
+        for (std::int64_t i = inside; i < r.count; ++i) {
+            if (const std::uint8_t p = r.src[i]) r.dst[i] = edge[p];
+        }
+    });
+}
+
+std::uint8_t SoftwareRenderer::masked_mix(std::uint8_t s, std::uint8_t d, std::uint32_t m) const {
+    const Channels a = channels_[lit_[m * 256 + s]];
+    const Channels b = channels_[lit_[(kMaxAmount - m) * 256 + d]];
+    const std::uint32_t r = a.r + b.r, g = a.g + b.g, bl = a.b + b.b;
+    const std::uint32_t top = std::max({r, g, bl});
+    if (top <= 31) return palette_.table[r << 10 | g << 5 | bl];
+    // Too bright for 5 bits: take the colour without the excess and pull it toward white by it.
+    const std::uint32_t e = top - 31;
+    const auto less = [e](std::uint32_t v) { return v > e ? v - e : 0; };
+    const Channels c = channels_[palette_.table[less(r) << 10 | less(g) << 5 | less(bl)]];
+    const auto pull = [e](std::uint32_t v) { return v + (((31 - v) * e) >> 7); };
+    return palette_.table[pull(c.r) << 10 | pull(c.g) << 5 | pull(c.b)];
+}
+
+void SoftwareRenderer::draw_masked(const TextureHandle& texture, std::int32_t x, std::int32_t y,
+                                   const TextureHandle& mask, std::int32_t mask_x, std::int32_t mask_y,
+                                   std::uint32_t light) {
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    const Texture& m = registry->get(mask.key());
+    const std::uint8_t* lit = lit_table(t, x, y, light);
+    const std::int64_t mask_left = mask_x, mask_right = std::int64_t{mask_x} + m.width;
+    for_each_row(t, x, y, [&](const Row& r) {
+        const std::int64_t mask_row = r.sy - mask_y;
+        std::int64_t a = 0, b = 0;  // the part of the row under the mask
+        if (mask_row >= 0 && mask_row < m.height) {
+            a = std::clamp<std::int64_t>(mask_left - r.sx, 0, r.count);
+            b = std::clamp<std::int64_t>(mask_right - r.sx, a, r.count);
+        }
+        const auto plain = [&](std::int64_t from, std::int64_t to) {
+            for (std::int64_t i = from; i < to; ++i) {
+                if (const std::uint8_t p = r.src[i]) r.dst[i] = lit[p];
+            }
+        };
+        plain(0, a);
+        if (a < b) {
+            const std::uint8_t* weights = m.pixels.data() + mask_row * m.width + (r.sx + a - mask_left);
+            for (std::int64_t i = a; i < b; ++i) {
+                const std::uint8_t p = r.src[i];
+                if (p == 0) continue;
+                const std::uint32_t w = weights[i - a];
+                r.dst[i] = w == 0 ? lit[p] : masked_mix(lit[p], r.dst[i], std::min(w, kMaxAmount));
+            }
+        }
+        plain(b, r.count);
+    });
+}
+
+void SoftwareRenderer::draw_alpha(Rgb15 color, std::optional<Rgb15> background, std::int32_t x, std::int32_t y,
+                                  const TextureHandle& texture) {
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    const std::uint8_t c = palette_.index_of(color);
+    if (background) {
+        std::uint8_t levels[8];
+        for (std::uint32_t a = 0; a < 8; ++a) levels[a] = palette_.blend(c, palette_.index_of(*background), a);
+        for_each_row(t, x, y, [&](const Row& r) {
+            for (std::int64_t i = 0; i < r.count; ++i) {
+                if (const std::uint8_t l = r.src[i]) r.dst[i] = levels[std::min<std::uint8_t>(l, 7)];
+            }
+        });
+        return;
+    }
+    for_each_row(t, x, y, [&](const Row& r) {
+        for (std::int64_t i = 0; i < r.count; ++i) {
+            if (const std::uint8_t l = r.src[i]) r.dst[i] = palette_.blend(c, r.dst[i], std::min<std::uint8_t>(l, 7));
+        }
+    });
+}
+
+void SoftwareRenderer::draw_colored(Rgb15 color, std::int32_t x, std::int32_t y, const TextureHandle& texture) {
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    const std::uint8_t c = palette_.index_of(color);
+    // Texel values 1 to 128 (k = 8 to 15) give fixed shades of the colour.
+    std::uint8_t shades[16] = {};
+    const Channels cc = channels_[c];
+    for (std::uint32_t k = 8; k < 16; ++k) {
+        if (!palette_.is_lightable(c)) {
+            shades[k] = c;
+            continue;
+        }
+        constexpr std::uint32_t kToWhite[8] = {0, 18, 36, 54, 73, 91, 109, 127};
+        const auto shade = [&](std::uint32_t v) { return k == 8 ? (v * 127) >> 7 : v + (((31 - v) * kToWhite[k - 8]) >> 7); };
+        shades[k] = palette_.table[shade(cc.r) << 10 | shade(cc.g) << 5 | shade(cc.b)];
+    }
+    for_each_row(t, x, y, [&](const Row& r) {
+        for (std::int64_t i = 0; i < r.count; ++i) {
+            const std::uint32_t a = r.src[i];
+            if (a == 0) continue;
+            const std::uint32_t k = (256 - a) >> 4;
+            if (k == 0) continue;
+            r.dst[i] = k < 8 ? palette_.blend(r.dst[i], c, 7 - k) : shades[k];
+        }
+    });
+}
+
+void SoftwareRenderer::draw_tinted(const TextureHandle& texture, std::int32_t x, std::int32_t y, Rgb15 color,
+                                   std::uint32_t light, const std::array<std::uint8_t, 256>& weights) {
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    const std::uint8_t tint = palette_.index_of(color);
+    const auto run = [&](auto light_up) {
+        for_each_row(t, x, y, [&](const Row& r) {
+            for (std::int64_t i = 0; i < r.count; ++i) {
+                if (const std::uint8_t p = r.src[i]) r.dst[i] = light_up(palette_.blend(tint, r.dst[i], weights[p]));
+            }
+        });
+    };
+    const std::uint32_t amount = lighting::light_amount(light);
+    if (amount <= kMaxAmount) {
+        const std::uint8_t* lit = &lit_[amount * 256];
+        run([lit](std::uint8_t h) { return lit[h]; });
+    } else {
+        run([this](std::uint8_t h) {
+            if (palette_.is_lightable(h)) amount_too_large();
+            return h;
+        });
+    }
+}
+
+void SoftwareRenderer::draw_translucent_luma(const TextureHandle& texture, std::int32_t x, std::int32_t y,
+                                             Rgb15 color, std::uint32_t light) {
+    draw_tinted(texture, x, y, color, light, luma_weight_);
+}
+
+void SoftwareRenderer::draw_translucent(const TextureHandle& texture, std::int32_t x, std::int32_t y, Rgb15 color,
+                                        std::uint32_t light) {
+    draw_tinted(texture, x, y, color, light, tint_weight_);
+}
+
+void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x, std::int32_t y,
+                                    OutlineColor color) {
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    std::uint32_t first = 0, count = 1;
+    const OutlineColor::Translucent* translucent = std::get_if<OutlineColor::Translucent>(&color.kind);
+    std::uint8_t blend_index = 0, blend_weight = 0;
+    if (const auto* solid = std::get_if<OutlineColor::Solid>(&color.kind)) {
+        first = palette_.index_of(solid->color);
+    } else if (translucent) {
+        first = palette_.index_of(translucent->base);
+        blend_index = palette_.index_of(translucent->blend);
+        blend_weight = luma_weight_[first];
+    } else {
+        const auto& range = std::get<OutlineColor::PaletteRange>(color.kind);
+        if (!(static_cast<std::uint8_t>(range.start + range.len) > range.start)) {
+            util::fatal("assertion failed: start + len > start");
+        }
+        first = range.start;
+        count = range.len;
+    }
+    const std::int64_t step = std::max<std::int64_t>(1, t.height / count);
+    const auto row_color = [&](std::int64_t i) {
+        return static_cast<std::uint8_t>(first + (i / step + 1) % count);
+    };
+    const std::int64_t left = std::max<std::int64_t>(clip_.left, 0), right = std::min<std::int64_t>(clip_.right, width_);
+    const std::int64_t top = std::max<std::int64_t>(clip_.top, 0), bottom = std::min<std::int64_t>(clip_.bottom, height_);
+    const auto put = [&](std::int64_t sx, std::int64_t sy, std::uint8_t c) {
+        if (sx < left || sx >= right || sy < top || sy >= bottom) return;
+        std::uint8_t& d = buffer_[sy * width_ + sx];
+        d = translucent ? palette_.blend(blend_index, d, blend_weight) : c;
+    };
+    const std::int64_t w = t.width, h = t.height;
+    const auto opaque = [&](std::int64_t i, std::int64_t j) { return t.pixels[i * w + j] != 0; };
+
+    // Each run of opaque texels along a row gets a pixel before and after it.
+    for (std::int64_t i = 0; i < h; ++i) {
+        const std::int64_t sy = std::int64_t{y} + i;
+        if (sy < top || sy >= bottom) continue;
+        const std::uint8_t c = row_color(i);
+        for (std::int64_t j = 0; j < w;) {
+            if (!opaque(i, j)) {
+                ++j;
+                continue;
+            }
+            const std::int64_t j0 = j;
+            while (j < w && opaque(i, j)) ++j;
+            put(std::int64_t{x} + j0 - 1, sy, c);
+            put(std::int64_t{x} + j, sy, c);
+        }
+    }
+    // Each run down a column gets a pixel above and below it, found by comparing each row with
+    // the one above (row h is all transparent). Per pixel this keeps the top-to-bottom order of
+    // a column walk.
+    for (std::int64_t i = 0; i <= h; ++i) {
+        const std::uint8_t c = row_color(i);
+        for (std::int64_t j = 0; j < w; ++j) {
+            const bool above = i > 0 && opaque(i - 1, j);
+            const bool here = i < h && opaque(i, j);
+            if (here && !above) put(std::int64_t{x} + j, std::int64_t{y} + i - 1, c);
+            if (above && !here) put(std::int64_t{x} + j, std::int64_t{y} + i, c);
+        }
+    }
+}
+
+void SoftwareRenderer::draw_scaled(const TextureHandle& texture, std::int32_t left, std::int32_t top,
+                                   std::int32_t right, std::int32_t bottom) {
+    auto registry = textures_->borrow();
+    const Texture& t = registry->get(texture.key());
+    const std::int64_t x0 = std::max<std::int64_t>({left, clip_.left, 0});
+    const std::int64_t x1 = std::min<std::int64_t>({right, clip_.right, width_});
+    const std::int64_t y0 = std::max<std::int64_t>({top, clip_.top, 0});
+    const std::int64_t y1 = std::min<std::int64_t>({bottom, clip_.bottom, height_});
+    if (x0 >= x1 || y0 >= y1 || t.width == 0 || t.height == 0) return;
+    // 16.16 fixed-point texels per screen pixel.
+    const std::int64_t step_x = (std::int64_t{t.width} << 16) / (std::int64_t{right} - left);
+    const std::int64_t step_y = (std::int64_t{t.height} << 16) / (std::int64_t{bottom} - top);
+    for (std::int64_t py = y0; py < y1; ++py) {
+        const std::uint8_t* src = t.pixels.data() + (((py - top) * step_y) >> 16) * t.width;
+        std::uint8_t* dst = buffer_.data() + py * width_;
+        std::int64_t u = (x0 - left) * step_x;
+        for (std::int64_t px = x0; px < x1; ++px, u += step_x) {
+            if (const std::uint8_t p = src[u >> 16]) dst[px] = p;
+        }
+    }
+}
+
+}  // namespace tessarin::graphics::render
