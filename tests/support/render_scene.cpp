@@ -16,6 +16,7 @@ const color::Palette& scene_palette() {
                                               .color(scene::kUnlitOrange, color::Rgb18(62, 20, 0), false)
                                               .color(scene::kPink, color::Rgb18(62, 6, 6))
                                               .color(scene::kGreen, color::Rgb18(0, 62, 0))
+                                              .color(scene::kDarkRed, color::Rgb18(30, 0, 0))
                                               .build();
     return palette;
 }

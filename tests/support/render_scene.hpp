@@ -23,6 +23,7 @@ constexpr std::uint8_t kRed = 70;        // (31, 0, 0), lightable
 constexpr std::uint8_t kUnlitOrange = 71;  // (31, 10, 0), unlit
 constexpr std::uint8_t kPink = 72;       // (31, 3, 3), lightable
 constexpr std::uint8_t kGreen = 73;      // (0, 31, 0), lightable
+constexpr std::uint8_t kDarkRed = 74;    // (15, 0, 0), lightable
 }  // namespace scene
 
 // The palette above; built once and kept.

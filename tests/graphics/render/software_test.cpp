@@ -88,7 +88,6 @@ TEST(SoftwareRenderer, AnOffScreenPositionShowsTheTexelsFromTheOffsetOn) {
 }
 
 TEST(SoftwareRenderer, DrawLightScalesOnlyLightableTexels) {
-    const color::Palette& p = test::scene_palette();
     struct Case {
         std::uint32_t light;
         std::uint8_t texel, expected;
@@ -98,9 +97,9 @@ TEST(SoftwareRenderer, DrawLightScalesOnlyLightableTexels) {
         {kFull, kRed, kRed},
         {kFull, unlit_grey(20), unlit_grey(20)},
         {0x8000, lit_grey(20), lit_grey(10)},
-        {0x8000, kRed, p.index_of(Rgb15(15, 0, 0))},
+        {0x8000, kRed, kDarkRed},
         {0x8000, kUnlitOrange, kUnlitOrange},
-        {0, lit_grey(20), p.table[0]},
+        {0, lit_grey(20), test::scene_palette().table[0]},
         {0x101FF, lit_grey(20), lit_grey(20)},  // amount 128
     };
     for (const Case& c : cases) {
