@@ -35,25 +35,26 @@ void LightMap::check_level_count(std::span<const std::uint32_t> levels) {
 
 void LightMap::build(std::span<const std::uint32_t> levels) {
     check_level_count(levels);
-    // The interpolation is signed 32-bit arithmetic on the levels; 64 bits keep out-of-range
-    // input from overflowing.
-    std::int64_t v[10];
-    for (int i = 0; i < 10; ++i) v[i] = static_cast<std::int32_t>(levels[i]);
+    // Callers pass levels of 0 to full light; anything above counts as full light, which keeps
+    // the signed 32-bit interpolation below from overflowing.
+    std::int32_t v[10];
+    for (int i = 0; i < 10; ++i) v[i] = static_cast<std::int32_t>(std::min(levels[i], kFullLight));
 
     for (const Triangle& t : kTriangles) {
-        const std::int64_t a = v[t.v[0]], p = v[t.v[1]], q = v[t.v[2]];
+        const std::int32_t a = v[t.v[0]], p = v[t.v[1]], q = v[t.v[2]];
         // Widening: rows run from the apex toward the bottom left, columns from bottom left to
         // bottom right. Narrowing: rows from top left toward the bottom, columns from top left
         // to top right.
-        const std::int64_t row_step = (q - a) / kRows;
-        const std::int64_t column_step = t.widening ? (p - q) / 32 : (p - a) / 32;
+        const std::int32_t row_step = (q - a) / kRows;
+        const std::int32_t column_step = t.widening ? (p - q) / 32 : (p - a) / 32;
         const std::int32_t* widths = t.widening ? kWidening : kNarrowing;
         for (std::int32_t i = 0; i < kRows; ++i) {
             const std::int32_t w = widths[i];
             std::uint32_t* out = levels_.data() + (t.first_row + i) * kWidth + t.box_left + 16 - w / 2;
-            std::int64_t value = a + i * row_step;
-            for (std::int32_t k = 0; k < w; ++k, value += column_step) {
-                out[k] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, kFullLight));
+            const std::int32_t start = a + i * row_step;
+            for (std::int32_t k = 0; k < w; ++k) {
+                const std::int32_t value = start + k * column_step;
+                out[k] = static_cast<std::uint32_t>(value < 0 ? 0 : value > std::int32_t{kFullLight} ? kFullLight : value);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "graphics/render/software.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "util/fatal.hpp"
@@ -13,6 +14,16 @@ using lighting::LightMap;
 namespace {
 constexpr std::uint32_t kMaxAmount = 128;
 [[noreturn]] void amount_too_large() { util::fatal("assertion failed: amount <= 128"); }
+
+// The high bit of each of eight bytes, set where the byte is not 0 (byte k of the texture row is
+// byte k of the word: the word is read little-endian).
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kAllOpaque = 0x8080808080808080;
+std::uint64_t opaque_bits(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return (((v & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | v) & kAllOpaque;
+}
 }  // namespace
 
 // One visible row of a draw call: `count` texels from `src` onto `dst`, the first of them at
@@ -165,6 +176,17 @@ std::uint8_t SoftwareRenderer::masked_mix(std::uint8_t s, std::uint8_t d, std::u
     return palette_.table[pull(c.r) << 10 | pull(c.g) << 5 | pull(c.b)];
 }
 
+const std::uint8_t* SoftwareRenderer::blend_over(std::uint8_t c) {
+    auto& table = blends_[c];
+    if (!table) {
+        table = std::make_unique<std::array<std::uint8_t, 8 * 256>>();
+        for (std::uint32_t w = 0; w < 8; ++w) {
+            for (std::uint32_t d = 0; d < 256; ++d) (*table)[w * 256 + d] = palette_.blend(c, static_cast<std::uint8_t>(d), w);
+        }
+    }
+    return table->data();
+}
+
 void SoftwareRenderer::draw_masked(const TextureHandle& texture, std::int32_t x, std::int32_t y,
                                    const TextureHandle& mask, std::int32_t mask_x, std::int32_t mask_y,
                                    std::uint32_t light) {
@@ -214,9 +236,10 @@ void SoftwareRenderer::draw_alpha(Rgb15 color, std::optional<Rgb15> background, 
         });
         return;
     }
+    const std::uint8_t* over = blend_over(c);
     for_each_row(t, x, y, [&](const Row& r) {
         for (std::int64_t i = 0; i < r.count; ++i) {
-            if (const std::uint8_t l = r.src[i]) r.dst[i] = palette_.blend(c, r.dst[i], std::min<std::uint8_t>(l, 7));
+            if (const std::uint8_t l = r.src[i]) r.dst[i] = over[std::min<std::uint8_t>(l, 7) * 256 + r.dst[i]];
         }
     });
 }
@@ -237,13 +260,15 @@ void SoftwareRenderer::draw_colored(Rgb15 color, std::int32_t x, std::int32_t y,
         const auto shade = [&](std::uint32_t v) { return k == 8 ? (v * 127) >> 7 : v + (((31 - v) * kToWhite[k - 8]) >> 7); };
         shades[k] = palette_.table[shade(cc.r) << 10 | shade(cc.g) << 5 | shade(cc.b)];
     }
+    // Texel values 129 to 240 (k = 1 to 7) blend the frame with k sevenths of the colour.
+    const std::uint8_t* over = blend_over(c);
     for_each_row(t, x, y, [&](const Row& r) {
         for (std::int64_t i = 0; i < r.count; ++i) {
             const std::uint32_t a = r.src[i];
             if (a == 0) continue;
             const std::uint32_t k = (256 - a) >> 4;
             if (k == 0) continue;
-            r.dst[i] = k < 8 ? palette_.blend(r.dst[i], c, 7 - k) : shades[k];
+            r.dst[i] = k < 8 ? over[k * 256 + r.dst[i]] : shades[k];
         }
     });
 }
@@ -252,11 +277,11 @@ void SoftwareRenderer::draw_tinted(const TextureHandle& texture, std::int32_t x,
                                    std::uint32_t light, const std::array<std::uint8_t, 256>& weights) {
     auto registry = textures_->borrow();
     const Texture& t = registry->get(texture.key());
-    const std::uint8_t tint = palette_.index_of(color);
+    const std::uint8_t* over = blend_over(palette_.index_of(color));
     const auto run = [&](auto light_up) {
         for_each_row(t, x, y, [&](const Row& r) {
             for (std::int64_t i = 0; i < r.count; ++i) {
-                if (const std::uint8_t p = r.src[i]) r.dst[i] = light_up(palette_.blend(tint, r.dst[i], weights[p]));
+                if (const std::uint8_t p = r.src[i]) r.dst[i] = light_up(over[weights[p] * 256 + r.dst[i]]);
             }
         });
     };
@@ -288,13 +313,12 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
     const Texture& t = registry->get(texture.key());
     std::uint32_t first = 0, count = 1;
     const OutlineColor::Translucent* translucent = std::get_if<OutlineColor::Translucent>(&color.kind);
-    std::uint8_t blend_index = 0, blend_weight = 0;
+    const std::uint8_t* over = nullptr;
     if (const auto* solid = std::get_if<OutlineColor::Solid>(&color.kind)) {
         first = palette_.index_of(solid->color);
     } else if (translucent) {
         first = palette_.index_of(translucent->base);
-        blend_index = palette_.index_of(translucent->blend);
-        blend_weight = luma_weight_[first];
+        over = blend_over(palette_.index_of(translucent->blend)) + luma_weight_[first] * 256;
     } else {
         const auto& range = std::get<OutlineColor::PaletteRange>(color.kind);
         if (!(static_cast<std::uint8_t>(range.start + range.len) > range.start)) {
@@ -312,37 +336,49 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
     const auto put = [&](std::int64_t sx, std::int64_t sy, std::uint8_t c) {
         if (sx < left || sx >= right || sy < top || sy >= bottom) return;
         std::uint8_t& d = buffer_[sy * width_ + sx];
-        d = translucent ? palette_.blend(blend_index, d, blend_weight) : c;
+        d = over ? over[d] : c;
     };
     const std::int64_t w = t.width, h = t.height;
-    const auto opaque = [&](std::int64_t i, std::int64_t j) { return t.pixels[i * w + j] != 0; };
-
-    // Each run of opaque texels along a row gets a pixel before and after it.
-    for (std::int64_t i = 0; i < h; ++i) {
-        const std::int64_t sy = std::int64_t{y} + i;
-        if (sy < top || sy >= bottom) continue;
-        const std::uint8_t c = row_color(i);
-        for (std::int64_t j = 0; j < w;) {
-            if (!opaque(i, j)) {
-                ++j;
-                continue;
-            }
-            const std::int64_t j0 = j;
-            while (j < w && opaque(i, j)) ++j;
-            put(std::int64_t{x} + j0 - 1, sy, c);
-            put(std::int64_t{x} + j, sy, c);
-        }
-    }
-    // Each run down a column gets a pixel above and below it, found by comparing each row with
-    // the one above (row h is all transparent). Per pixel this keeps the top-to-bottom order of
-    // a column walk.
+    const std::uint8_t* texels = t.pixels.data();
+    // Outline pixels sit where opacity changes between neighbouring texels. Each row is handled
+    // with its own changes along the row first and then those against the row above, which
+    // writes every pixel in the order of a whole row pass followed by a column pass.
     for (std::int64_t i = 0; i <= h; ++i) {
+        const std::uint8_t* above = i > 0 ? texels + (i - 1) * w : nullptr;
+        const std::uint8_t* here = i < h ? texels + i * w : nullptr;
         const std::uint8_t c = row_color(i);
-        for (std::int64_t j = 0; j < w; ++j) {
-            const bool above = i > 0 && opaque(i - 1, j);
-            const bool here = i < h && opaque(i, j);
-            if (here && !above) put(std::int64_t{x} + j, std::int64_t{y} + i - 1, c);
-            if (above && !here) put(std::int64_t{x} + j, std::int64_t{y} + i, c);
+        const std::int64_t sx = x, sy = std::int64_t{y} + i;
+        if (here && sy >= top && sy < bottom) {
+            bool before = false;
+            std::int64_t j = 0;
+            for (; j + 8 <= w; j += 8) {
+                const std::uint64_t bits = opaque_bits(here + j);
+                for (std::uint64_t changes = bits ^ (bits << 8 | (before ? 0x80 : 0)); changes; changes &= changes - 1) {
+                    const std::int64_t k = j + std::countr_zero(changes) / 8;
+                    put(sx + (here[k] != 0 ? k - 1 : k), sy, c);
+                }
+                before = (bits >> 63) != 0;
+            }
+            for (; j < w; ++j) {
+                const bool now = here[j] != 0;
+                if (now != before) put(sx + (now ? j - 1 : j), sy, c);
+                before = now;
+            }
+            if (before) put(sx + w, sy, c);
+        }
+        std::int64_t j = 0;
+        if (above && here) {
+            for (; j + 8 <= w; j += 8) {
+                for (std::uint64_t changes = opaque_bits(above + j) ^ opaque_bits(here + j); changes;
+                     changes &= changes - 1) {
+                    const std::int64_t k = j + std::countr_zero(changes) / 8;
+                    put(sx + k, here[k] != 0 ? sy - 1 : sy, c);
+                }
+            }
+        }
+        for (; j < w; ++j) {
+            const bool up = above && above[j] != 0, now = here && here[j] != 0;
+            if (up != now) put(sx + j, now ? sy - 1 : sy, c);
         }
     }
 }

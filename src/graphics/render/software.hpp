@@ -77,6 +77,8 @@ private:
     void draw_tinted(const TextureHandle& texture, std::int32_t x, std::int32_t y, color::Rgb15 color,
                      std::uint32_t light, const std::array<std::uint8_t, 256>& weights);
     std::uint8_t masked_mix(std::uint8_t s, std::uint8_t d, std::uint32_t m) const;
+    // The blends of colour `c` over every index: [w * 256 + d] = `Palette::blend`(c, d, w).
+    const std::uint8_t* blend_over(std::uint8_t c);
 
     std::unique_ptr<RgbSink> sink_;
     color::Palette palette_;
@@ -93,6 +95,8 @@ private:
     std::array<Channels, 256> channels_{};        // 5-bit channels of every index
     std::array<std::uint8_t, 256> tint_weight_{};  // (r + 5 g + 4 b) / 40
     std::array<std::uint8_t, 256> luma_weight_{};  // (3 r + 6 g + b) / 40
+    // Filled per colour the first time it is blended (a handful of tints and text colours).
+    std::array<std::unique_ptr<std::array<std::uint8_t, 8 * 256>>, 256> blends_;
 };
 
 }  // namespace tessarin::graphics::render
