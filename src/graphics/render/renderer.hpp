@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "graphics/color/rgb.hpp"
+#include "graphics/geometry/point.hpp"
 #include "graphics/render/texture.hpp"
 
 namespace tessarin::graphics::render {
@@ -48,7 +49,7 @@ public:
     // Steps the colour-cycling ranges that are due at `now` (wall-clock time).
     virtual void update_overlay(std::chrono::steady_clock::time_point now) = 0;
     // Drawing is limited to the rectangle (right and bottom exclusive), bounded by the window.
-    virtual void set_clip_rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) = 0;
+    virtual void set_clip_rect(const geometry::Rect& rect) = 0;
     virtual void reset_clip_rect() = 0;
     virtual void clear(color::Rgb15 color) = 0;
     virtual void draw_light(const TextureHandle& texture, std::int32_t x, std::int32_t y, std::uint32_t light) = 0;
@@ -72,8 +73,7 @@ public:
     // A one-pixel outline around the texture's opaque shape; the texture itself is not drawn.
     virtual void draw_outline(const TextureHandle& texture, std::int32_t x, std::int32_t y, OutlineColor color) = 0;
     // Stretches the texture over the destination rectangle (right and bottom exclusive).
-    virtual void draw_scaled(const TextureHandle& texture, std::int32_t left, std::int32_t top, std::int32_t right,
-                             std::int32_t bottom) = 0;
+    virtual void draw_scaled(const TextureHandle& texture, const geometry::Rect& destination) = 0;
 };
 
 }  // namespace tessarin::graphics::render

@@ -84,9 +84,9 @@ void SoftwareRenderer::present() {
 
 void SoftwareRenderer::update_overlay(std::chrono::steady_clock::time_point now) { overlay_.rotate(now); }
 
-void SoftwareRenderer::set_clip_rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+void SoftwareRenderer::set_clip_rect(const geometry::Rect& r) {
     const WindowSize size = sink_->window_size();
-    clip_ = {std::max(0, left), std::max(0, top), std::min(size.width, right), std::min(size.height, bottom)};
+    clip_ = {std::max(0, r.left), std::max(0, r.top), std::min(size.width, r.right), std::min(size.height, r.bottom)};
 }
 
 void SoftwareRenderer::reset_clip_rect() {
@@ -383,8 +383,8 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
     }
 }
 
-void SoftwareRenderer::draw_scaled(const TextureHandle& texture, std::int32_t left, std::int32_t top,
-                                   std::int32_t right, std::int32_t bottom) {
+void SoftwareRenderer::draw_scaled(const TextureHandle& texture, const geometry::Rect& d) {
+    const std::int64_t left = d.left, top = d.top, right = d.right, bottom = d.bottom;
     auto registry = textures_->borrow();
     const Texture& t = registry->get(texture.key());
     const std::int64_t x0 = std::max<std::int64_t>({left, clip_.left, 0});
@@ -393,8 +393,8 @@ void SoftwareRenderer::draw_scaled(const TextureHandle& texture, std::int32_t le
     const std::int64_t y1 = std::min<std::int64_t>({bottom, clip_.bottom, height_});
     if (x0 >= x1 || y0 >= y1 || t.width == 0 || t.height == 0) return;
     // 16.16 fixed-point texels per screen pixel.
-    const std::int64_t step_x = (std::int64_t{t.width} << 16) / (std::int64_t{right} - left);
-    const std::int64_t step_y = (std::int64_t{t.height} << 16) / (std::int64_t{bottom} - top);
+    const std::int64_t step_x = (std::int64_t{t.width} << 16) / (right - left);
+    const std::int64_t step_y = (std::int64_t{t.height} << 16) / (bottom - top);
     for (std::int64_t py = y0; py < y1; ++py) {
         const std::uint8_t* src = t.pixels.data() + (((py - top) * step_y) >> 16) * t.width;
         std::uint8_t* dst = buffer_.data() + py * width_;

@@ -28,7 +28,7 @@ public:
     void cleanup() override;
     void present() override;
     void update_overlay(std::chrono::steady_clock::time_point now) override;
-    void set_clip_rect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) override;
+    void set_clip_rect(const geometry::Rect& rect) override;
     void reset_clip_rect() override;
     void clear(color::Rgb15 color) override;
     void draw_light(const TextureHandle& texture, std::int32_t x, std::int32_t y, std::uint32_t light) override;
@@ -44,8 +44,7 @@ public:
     void draw_translucent(const TextureHandle& texture, std::int32_t x, std::int32_t y, color::Rgb15 color,
                           std::uint32_t light) override;
     void draw_outline(const TextureHandle& texture, std::int32_t x, std::int32_t y, OutlineColor color) override;
-    void draw_scaled(const TextureHandle& texture, std::int32_t left, std::int32_t top, std::int32_t right,
-                     std::int32_t bottom) override;
+    void draw_scaled(const TextureHandle& texture, const geometry::Rect& destination) override;
 
     // The back buffer, row-major, width() bytes per row.
     std::span<std::uint8_t> pixels() { return buffer_; }
@@ -57,11 +56,7 @@ public:
     const lighting::LightMap& light_map() const { return light_map_; }
     const util::Shared<TextureRegistry>& textures() const { return textures_; }
 
-    struct Clip {
-        std::int32_t left, top, right, bottom;
-        auto operator<=>(const Clip&) const = default;
-    };
-    Clip clip_rect() const { return clip_; }
+    geometry::Rect clip_rect() const { return clip_; }
 
 private:
     struct Row;
@@ -88,7 +83,7 @@ private:
     std::int32_t width_;
     std::int32_t height_;
     std::vector<std::uint8_t> buffer_;
-    Clip clip_;
+    geometry::Rect clip_;
 
     // Memoised colour arithmetic of the palette, which never changes.
     std::vector<std::uint8_t> lit_;  // lit_[amount * 256 + index], amount 0..128

@@ -180,7 +180,7 @@ TEST(DrawOutline, TranslucentBlendsOverTheFrameByTheBaseBrightness) {
 TEST(DrawOutline, OnlyPixelsOfTheWholeOutlineInsideTheClipAreDrawn) {
     RenderScene s(6, 5);
     s.fill(lit_grey(1));
-    s.renderer().set_clip_rect(0, 0, 3, 5);
+    s.renderer().set_clip_rect({0, 0, 3, 5});
     s.renderer().draw_outline(s.shape({"###", "###", "###"}, lit_grey(9)), 1, 1, {OutlineColor::Solid{Rgb15(5, 5, 5)}});
     EXPECT_EQ(s.picture(lit_grey(1), lit_grey(5)), (std::vector<std::string>{
                                                        ".##...",
@@ -214,12 +214,12 @@ std::vector<std::uint8_t> numbered() {
 TEST(DrawScaled, StretchesAndShrinksByFixedPointSteps) {
     RenderScene s(24, 24);
     const TextureHandle t = s.texture(10, 10, numbered());
-    s.renderer().draw_scaled(t, 2, 3, 22, 23);
+    s.renderer().draw_scaled(t, {2, 3, 22, 23});
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) ASSERT_EQ(s.at(2 + x, 3 + y), 1 + (y / 2) * 10 + x / 2) << x << "," << y;
     }
     s.fill(0);
-    s.renderer().draw_scaled(t, 0, 0, 5, 5);
+    s.renderer().draw_scaled(t, {0, 0, 5, 5});
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 5; ++x) EXPECT_EQ(s.at(x, y), 1 + (2 * y) * 10 + 2 * x);
     }
@@ -228,9 +228,9 @@ TEST(DrawScaled, StretchesAndShrinksByFixedPointSteps) {
 
 TEST(DrawScaled, ClippingKeepsTheTexelsOfEachPixel) {
     RenderScene clipped(24, 24), whole(24, 24);
-    clipped.renderer().set_clip_rect(6, 0, 24, 9);
-    clipped.renderer().draw_scaled(clipped.texture(10, 10, numbered()), 1, 2, 14, 19);
-    whole.renderer().draw_scaled(whole.texture(10, 10, numbered()), 1, 2, 14, 19);
+    clipped.renderer().set_clip_rect({6, 0, 24, 9});
+    clipped.renderer().draw_scaled(clipped.texture(10, 10, numbered()), {1, 2, 14, 19});
+    whole.renderer().draw_scaled(whole.texture(10, 10, numbered()), {1, 2, 14, 19});
     for (int y = 0; y < 24; ++y) {
         for (int x = 0; x < 24; ++x) {
             EXPECT_EQ(clipped.at(x, y), x >= 6 && y < 9 ? whole.at(x, y) : 0) << x << "," << y;
@@ -241,13 +241,13 @@ TEST(DrawScaled, ClippingKeepsTheTexelsOfEachPixel) {
 TEST(DrawScaled, EmptyOrHugeDestinationsAreSafe) {
     RenderScene s(8, 8);
     const TextureHandle t = s.texture(10, 10, numbered());
-    s.renderer().draw_scaled(t, 2, 2, 2, 6);  // no width
-    s.renderer().draw_scaled(t, 6, 6, 2, 2);  // inverted
-    s.renderer().draw_scaled(s.texture(0, 0, {}), 0, 0, 8, 8);
+    s.renderer().draw_scaled(t, {2, 2, 2, 6});  // no width
+    s.renderer().draw_scaled(t, {6, 6, 2, 2});  // inverted
+    s.renderer().draw_scaled(s.texture(0, 0, {}), {0, 0, 8, 8});
     EXPECT_EQ(s.picture(0, 1), std::vector<std::string>(8, "........"));
     // A destination 2^32 - 1 wide: the 16.16 step rounds down to 0, so every pixel shows the
     // first column; nothing overflows.
-    s.renderer().draw_scaled(t, INT_MIN, 0, INT_MAX, 10);
+    s.renderer().draw_scaled(t, {INT_MIN, 0, INT_MAX, 10});
     EXPECT_EQ(s.at(0, 0), 1);
     EXPECT_EQ(s.at(7, 7), 1 + 7 * 10);
 }

@@ -14,17 +14,17 @@ using color::Rgb15;
 using color::Rgb18;
 using test::RenderScene;
 using namespace test::scene;
-using Clip = SoftwareRenderer::Clip;
+using geometry::Rect;
 
 constexpr std::uint32_t kFull = 0x10000;
 
 TEST(SoftwareRenderer, ClipRectIsBoundedByTheWindowAtEachCall) {
     RenderScene s(640, 480);
     SoftwareRenderer& r = s.renderer();
-    r.set_clip_rect(-10, -10, 2000, 2000);
-    EXPECT_EQ(r.clip_rect(), (Clip{0, 0, 640, 480}));
-    r.set_clip_rect(100, 50, 80, 40);
-    EXPECT_EQ(r.clip_rect(), (Clip{100, 50, 80, 40}));
+    r.set_clip_rect({-10, -10, 2000, 2000});
+    EXPECT_EQ(r.clip_rect(), (Rect{0, 0, 640, 480}));
+    r.set_clip_rect({100, 50, 80, 40});
+    EXPECT_EQ(r.clip_rect(), (Rect{100, 50, 80, 40}));
     const TextureHandle t = s.texture(1, 1, {lit_grey(9)});
     s.fill(lit_grey(1));
     r.draw_light(t, 90, 45, kFull);
@@ -34,9 +34,9 @@ TEST(SoftwareRenderer, ClipRectIsBoundedByTheWindowAtEachCall) {
     // The window size is asked again at every call; the back buffer keeps its own.
     s.sink().set_window_size({300, 200});
     r.reset_clip_rect();
-    EXPECT_EQ(r.clip_rect(), (Clip{0, 0, 300, 200}));
-    r.set_clip_rect(10, 10, 2000, 2000);
-    EXPECT_EQ(r.clip_rect(), (Clip{10, 10, 300, 200}));
+    EXPECT_EQ(r.clip_rect(), (Rect{0, 0, 300, 200}));
+    r.set_clip_rect({10, 10, 2000, 2000});
+    EXPECT_EQ(r.clip_rect(), (Rect{10, 10, 300, 200}));
     EXPECT_EQ(r.width(), 640);
 }
 
@@ -52,7 +52,7 @@ TEST(SoftwareRenderer, DrawingIsClippedToTheClipRectAndTheBuffer) {
     struct Case {
         const char* name;
         std::int32_t x, y;
-        Clip clip;
+        Rect clip;
         std::vector<std::string> expected;
     };
     // A 3 x 3 texture of ink with a transparent centre.
@@ -70,7 +70,7 @@ TEST(SoftwareRenderer, DrawingIsClippedToTheClipRectAndTheBuffer) {
         RenderScene s(6, 4);
         const TextureHandle t = s.shape({"###", "#.#", "###"}, lit_grey(9));
         s.fill(lit_grey(1));
-        s.renderer().set_clip_rect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+        s.renderer().set_clip_rect(c.clip);
         s.renderer().draw_light(t, c.x, c.y, kFull);
         EXPECT_EQ(s.picture(lit_grey(1), lit_grey(9)), c.expected) << c.name;
     }
