@@ -12,8 +12,6 @@ using color::Rgb15;
 using test::RenderScene;
 using namespace test::scene;
 
-constexpr std::uint32_t kFull = 0x10000;
-
 // One texel drawn over a one-pixel frame of `background`.
 template <typename Draw>
 std::uint8_t one_pixel(std::uint8_t background, std::uint8_t texel, Draw&& draw) {
@@ -86,12 +84,12 @@ TEST(DrawTranslucent, TintsByTheTexelsBrightnessThenLights) {
             r.draw_translucent_luma(t, 0, 0, tint, light);
         });
     };
-    EXPECT_EQ(translucent(lit_grey(31), kFull), lit_grey(28));  // white: all tint
-    EXPECT_EQ(translucent(unlit_grey(0), kFull), lit_grey(8));  // black: the frame kept
+    EXPECT_EQ(translucent(lit_grey(31), lighting::kFullLight), lit_grey(28));  // white: all tint
+    EXPECT_EQ(translucent(unlit_grey(0), lighting::kFullLight), lit_grey(8));  // black: the frame kept
     EXPECT_EQ(translucent(unlit_grey(0), 0x8000), lit_grey(4)); // ... then lit
     // Pure green weighs 5 * 31 / 40 = 3 here and 6 * 31 / 40 = 4 by luma.
-    EXPECT_EQ(translucent(kGreen, kFull), lit_grey((28 * 3 + 8 * 4) / 7));
-    EXPECT_EQ(luma(kGreen, kFull), lit_grey((28 * 4 + 8 * 3) / 7));
+    EXPECT_EQ(translucent(kGreen, lighting::kFullLight), lit_grey((28 * 3 + 8 * 4) / 7));
+    EXPECT_EQ(luma(kGreen, lighting::kFullLight), lit_grey((28 * 4 + 8 * 3) / 7));
     EXPECT_EQ(luma(kGreen, 0), test::scene_palette().table[0]);
 }
 

@@ -12,14 +12,12 @@ using lighting::LightMap;
 using test::RenderScene;
 using namespace test::scene;
 
-constexpr std::uint32_t kFull = 0x10000;
-
 std::vector<std::uint8_t> frame(RenderScene& s) {
     return {s.renderer().pixels().begin(), s.renderer().pixels().end()};
 }
 
 TEST(DrawMultiLight, TenEqualLevelsDrawAsDrawLight) {
-    for (std::uint32_t level : {0u, 0x6000u, kFull}) {
+    for (std::uint32_t level : {0u, 0x6000u, lighting::kFullLight}) {
         RenderScene a(12, 6), b(12, 6);
         std::vector<std::uint8_t> pixels(80 * 36);
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : i % 74);
@@ -34,10 +32,10 @@ TEST(DrawMultiLight, TenEqualLevelsDrawAsDrawLight) {
 TEST(DrawMultiLight, LightsEachTexelByItsLightMapEntry) {
     const color::Palette& p = test::scene_palette();
     RenderScene s(80, 36);
-    const std::vector<std::uint32_t> levels = {kFull, 0, kFull, 0x8000, kFull, 0x4000, 0x2000, kFull, 0xC000, 0x1000};
+    const std::vector<std::uint32_t> levels = {lighting::kFullLight, 0, lighting::kFullLight, 0x8000, lighting::kFullLight, 0x4000, 0x2000, lighting::kFullLight, 0xC000, 0x1000};
     s.renderer().draw_multi_light(s.texture(80, 36, std::vector<std::uint8_t>(80 * 36, lit_grey(31))), 0, 0, levels);
     const LightMap& map = s.renderer().light_map();
-    EXPECT_EQ(map.at(16, 0), kFull);  // the map was built from these levels
+    EXPECT_EQ(map.at(16, 0), lighting::kFullLight);  // the map was built from these levels
     for (std::int32_t y = 0; y < 35; ++y) {
         for (std::int32_t x = 0; x < 80; x += 7) {
             EXPECT_EQ(s.at(x, y), p.lighten(lit_grey(31), map.at(x, y + 2) >> 9)) << x << "," << y;
@@ -51,7 +49,7 @@ TEST(DrawMultiLight, LightsEachTexelByItsLightMapEntry) {
 
 TEST(DrawMultiLight, ArtLargerThanTheMapReadsItsNearestEntries) {
     RenderScene s(100, 50);
-    const std::vector<std::uint32_t> levels = {kFull, kFull, kFull, kFull, kFull, kFull, kFull, 0x3000, kFull, kFull};
+    const std::vector<std::uint32_t> levels = {lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, 0x3000, lighting::kFullLight, lighting::kFullLight};
     s.renderer().draw_multi_light(s.texture(100, 50, std::vector<std::uint8_t>(100 * 50, lit_grey(31))), 0, 0,
                                   levels);
     const LightMap& map = s.renderer().light_map();
@@ -68,7 +66,7 @@ TEST(DrawMultiLight, ArtLargerThanTheMapReadsItsNearestEntries) {
 TEST(DrawMultiLightDeathTest, NeedsTenLevels) {
     RenderScene s(4, 4);
     const TextureHandle t = s.texture(1, 1, {1});
-    EXPECT_EXIT(s.renderer().draw_multi_light(t, 0, 0, std::vector<std::uint32_t>(4, kFull)),
+    EXPECT_EXIT(s.renderer().draw_multi_light(t, 0, 0, std::vector<std::uint32_t>(4, lighting::kFullLight)),
                 testing::ExitedWithCode(101), "light level count is 4, expected 10");
 }
 
@@ -101,7 +99,7 @@ TEST(DrawMasked, MaskWeightsFadeTheSpriteIntoTheFrame) {
     for (const Case& c : cases) {
         RenderScene s(3, 1);
         s.fill(c.background);
-        s.renderer().draw_masked(s.texture(1, 1, {c.sprite}), 1, 0, s.texture(1, 1, {c.weight}), 1, 0, kFull);
+        s.renderer().draw_masked(s.texture(1, 1, {c.sprite}), 1, 0, s.texture(1, 1, {c.weight}), 1, 0, lighting::kFullLight);
         EXPECT_EQ(s.at(1, 0), c.expected) << c.name;
         EXPECT_EQ(s.at(0, 0), c.background);
     }
@@ -112,7 +110,7 @@ TEST(DrawMasked, TheMaskAppliesOnlyInsideItsRectangle) {
     s.fill(unlit_grey(20));
     // A 2 x 2 mask of full weight at (2, 1) over a 4 x 3 sprite at (1, 0); mask texel (1, 0) is 0.
     s.renderer().draw_masked(s.texture(4, 3, std::vector<std::uint8_t>(12, lit_grey(10))), 1, 0,
-                             s.texture(2, 2, {128, 0, 128, 128}), 2, 1, kFull);
+                             s.texture(2, 2, {128, 0, 128, 128}), 2, 1, lighting::kFullLight);
     const std::uint8_t faded = lit_grey(30), plain = lit_grey(10), bg = unlit_grey(20);
     const std::vector<std::vector<std::uint8_t>> expected = {
         {bg, plain, plain, plain, plain, bg},

@@ -16,8 +16,6 @@ using test::RenderScene;
 using namespace test::scene;
 using geometry::Rect;
 
-constexpr std::uint32_t kFull = 0x10000;
-
 TEST(SoftwareRenderer, ClipRectIsBoundedByTheWindowAtEachCall) {
     RenderScene s(640, 480);
     SoftwareRenderer& r = s.renderer();
@@ -27,8 +25,8 @@ TEST(SoftwareRenderer, ClipRectIsBoundedByTheWindowAtEachCall) {
     EXPECT_EQ(r.clip_rect(), (Rect{100, 50, 80, 40}));
     const TextureHandle t = s.texture(1, 1, {lit_grey(9)});
     s.fill(lit_grey(1));
-    r.draw_light(t, 90, 45, kFull);
-    r.draw_light(t, 100, 50, kFull);
+    r.draw_light(t, 90, 45, lighting::kFullLight);
+    r.draw_light(t, 100, 50, lighting::kFullLight);
     EXPECT_EQ(s.picture(lit_grey(1), lit_grey(9))[50][100], '.');
 
     // The window size is asked again at every call; the back buffer keeps its own.
@@ -71,7 +69,7 @@ TEST(SoftwareRenderer, DrawingIsClippedToTheClipRectAndTheBuffer) {
         const TextureHandle t = s.shape({"###", "#.#", "###"}, lit_grey(9));
         s.fill(lit_grey(1));
         s.renderer().set_clip_rect(c.clip);
-        s.renderer().draw_light(t, c.x, c.y, kFull);
+        s.renderer().draw_light(t, c.x, c.y, lighting::kFullLight);
         EXPECT_EQ(s.picture(lit_grey(1), lit_grey(9)), c.expected) << c.name;
     }
 }
@@ -81,7 +79,7 @@ TEST(SoftwareRenderer, AnOffScreenPositionShowsTheTexelsFromTheOffsetOn) {
     std::vector<std::uint8_t> pixels;
     for (std::uint8_t i = 1; i <= 64; ++i) pixels.push_back(unlit_grey(i % 32));
     const TextureHandle t = s.texture(8, 8, pixels);
-    s.renderer().draw_light(t, -5, -5, kFull);
+    s.renderer().draw_light(t, -5, -5, lighting::kFullLight);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x) EXPECT_EQ(s.at(x, y), pixels[(y + 5) * 8 + x + 5]) << x << "," << y;
     }
@@ -93,9 +91,9 @@ TEST(SoftwareRenderer, DrawLightScalesOnlyLightableTexels) {
         std::uint8_t texel, expected;
     };
     const Case cases[] = {
-        {kFull, lit_grey(20), lit_grey(20)},
-        {kFull, kRed, kRed},
-        {kFull, unlit_grey(20), unlit_grey(20)},
+        {lighting::kFullLight, lit_grey(20), lit_grey(20)},
+        {lighting::kFullLight, kRed, kRed},
+        {lighting::kFullLight, unlit_grey(20), unlit_grey(20)},
         {0x8000, lit_grey(20), lit_grey(10)},
         {0x8000, kRed, kDarkRed},
         {0x8000, kUnlitOrange, kUnlitOrange},
@@ -162,7 +160,7 @@ TEST(SoftwareRenderer, CleanupFreesReleasedTextures) {
     RenderScene s(2, 2);
     std::optional<TextureHandle> t = s.texture(1, 1, {lit_grey(4)});
     t.reset();
-    s.renderer().draw_light(*std::make_optional(s.texture(1, 1, {lit_grey(6)})), 0, 0, kFull);
+    s.renderer().draw_light(*std::make_optional(s.texture(1, 1, {lit_grey(6)})), 0, 0, lighting::kFullLight);
     EXPECT_EQ(s.registry()->borrow()->size(), 2u);  // both queued, both still stored
     s.renderer().cleanup();
     EXPECT_EQ(s.registry()->borrow()->size(), 0u);
