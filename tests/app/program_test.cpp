@@ -1,0 +1,122 @@
+// The built program as a subprocess: exit statuses, help and version output, and the log lines
+// of resource discovery.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.hpp"
+#include "support/process.hpp"
+#include "support/resource_dir.hpp"
+#include "util/version.hpp"
+
+namespace tessarin {
+namespace {
+
+using test::Dat2Writer;
+using test::ResourceDir;
+
+test::ProcessResult run(const std::vector<std::string>& args, const test::EnvChanges& env = {}) {
+    test::EnvChanges all{{"TESSARIN_LOG", std::nullopt}, {"TESSARIN_LOG_STYLE", "never"}};
+    all.insert(all.end(), env.begin(), env.end());
+    return test::run_process(TESSARIN_BINARY, args, all);
+}
+
+// The messages of the log lines ("[time LEVEL target] message") on standard error.
+std::vector<std::string> log_messages(const std::string& err) {
+    std::vector<std::string> out;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("[")) continue;
+        const auto end = line.find("] ");
+        if (end != std::string::npos) out.push_back(line.substr(end + 2));
+    }
+    return out;
+}
+
+TEST(Program, ExitStatusOfHelpVersionAndUsageErrors) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--version"}, 0},
+        {{"-V"}, 0},
+        {{"--help"}, 0},
+        {{}, 2},
+        {{"only-one"}, 2},
+        {{"dir", "map", "surplus"}, 2},
+        {{"--no-such-option", "dir", "map"}, 2},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << "\n" << r.err;
+        if (c.status == 2) {
+            EXPECT_FALSE(r.err.empty());
+        }
+    }
+
+    const auto version = run({"--version"});
+    EXPECT_NE(version.out.find(util::short_version()), std::string::npos) << version.out;
+
+    const auto help = run({"--help"});
+    for (const char* text : {"RESOURCE_DIR", "Resource directory where master.dat, critter.dat and patchXXX.dat can be found",
+                             "MAP", "Map name to load. For example: ruinkeep",
+                             "EXAMPLE:\n    tessarin /path/to/orvane2 ruinkeep"})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+}
+
+TEST(Program, LogsVersionAndDiscoveryInOrderThenEndsWithZero) {
+    ResourceDir dir;
+    dir.archive("patch000.dat", Dat2Writer())
+        .archive("patch001.dat", Dat2Writer())
+        .archive("master.dat", Dat2Writer())
+        .archive("critter.dat", Dat2Writer())
+        .mkdir("data");
+    const auto r = run({dir.path().string(), "ruinkeep.map"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto messages = log_messages(r.err);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Version: " + util::long_version(),
+                            "Build: " + std::string(util::build_info().target),
+                            "Using resources dir: " + dir.path().string(),
+                            "Found patch000.dat",
+                            "Found patch001.dat",
+                            "Found master.dat",
+                            "Found critter.dat",
+                            "Found `data` dir",
+                        }));
+}
+
+TEST(Program, PresentLogFilterIsKeptEvenWhenEmpty) {
+    ResourceDir dir;
+    for (const char* filter : {"", "tessarin=warn"}) {
+        const auto r = run({dir.path().string(), "m"}, {{"TESSARIN_LOG", filter}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(log_messages(r.err).empty()) << filter << ": " << r.err;
+    }
+}
+
+TEST(Program, BrokenArchiveIsFatalWithItsError) {
+    Dat2Writer bad;
+    bad.data_size = 3;
+    ResourceDir dir;
+    dir.archive("master.dat", bad);
+    // Start-up turns the backtrace switch on whatever the environment says.
+    const auto r = run({dir.path().string(), "m"}, {{"TESSARIN_BACKTRACE", "0"}});
+    EXPECT_EQ(r.status, 101);
+    EXPECT_NE(r.err.find("\nActual file size and in-file size differ\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stack backtrace:"), std::string::npos);
+}
+
+TEST(MapName, OneLowerCaseMapSuffixIsDropped) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"ruinkeep.map", "ruinkeep"}, {"ruinkeep", "ruinkeep"}, {"ruinkeep.MAP", "ruinkeep.MAP"},
+        {"a.map.map", "a.map"},       {".map", ""},             {"map", "map"},
+    };
+    for (const auto& [arg, want] : cases) EXPECT_EQ(app::map_name(arg), want) << arg;
+}
+
+}  // namespace
+}  // namespace tessarin

@@ -1,0 +1,89 @@
+#include "fs/discovery.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/log_capture.hpp"
+#include "support/resource_dir.hpp"
+
+namespace tessarin::fs {
+namespace {
+
+using test::Dat2Writer;
+using test::ResourceDir;
+
+Dat2Writer archive_with(std::initializer_list<std::pair<std::string_view, std::string_view>> files) {
+    Dat2Writer w;
+    for (const auto& [name, text] : files) w.zlib(name, text);
+    return w;
+}
+
+std::string read_text(const FileSystem& fs, std::string_view path) {
+    auto bytes = fs.read_all(path);
+    if (!bytes) return "error: " + bytes.error().message;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+TEST(Discovery, StacksDataCritterMasterThenPatchesUpward) {
+    ResourceDir dir;
+    dir.data_file("in/data.txt", "data")
+        .archive("critter.dat", archive_with({{"IN\\DATA.TXT", "critter"}, {"in\\critter.txt", "critter"}}))
+        .archive("master.dat", archive_with({{"in\\critter.txt", "master"}, {"in\\master.txt", "master"}}))
+        .archive("patch000.dat", archive_with({{"in\\master.txt", "patch0"}, {"in\\patch.txt", "patch0"}}))
+        .archive("patch001.dat", archive_with({{"in\\patch.txt", "patch1"}, {"in\\last.txt", "patch1"}}));
+    test::LogCapture capture("tessarin=info");
+    const auto fs = dir.file_system();
+
+    EXPECT_EQ(capture.messages(), (std::vector<std::string>{"Found patch000.dat", "Found patch001.dat", "Found master.dat",
+                                                            "Found critter.dat", "Found `data` dir"}));
+    EXPECT_EQ(read_text(*fs, "in/data.txt"), "data");
+    EXPECT_EQ(read_text(*fs, "in/critter.txt"), "critter");
+    EXPECT_EQ(read_text(*fs, "in/master.txt"), "master");
+    EXPECT_EQ(read_text(*fs, "in/patch.txt"), "patch0");
+    EXPECT_EQ(read_text(*fs, "in/last.txt"), "patch1");
+    EXPECT_TRUE(fs->exists("in/last.txt"));
+}
+
+TEST(Discovery, PatchSearchStopsAtTheFirstGapAndSkipsWhatIsNotThere) {
+    ResourceDir dir;
+    dir.archive("patch000.dat", archive_with({{"p0", "0"}}))
+        .archive("patch001.dat", archive_with({{"p1", "1"}}))
+        .archive("patch003.dat", archive_with({{"p3", "3"}}))
+        .archive("critter.dat", archive_with({}))
+        .file("data", test::bytes_of("a file, not a directory"));
+    test::LogCapture capture("tessarin=info");
+    const auto fs = dir.file_system();
+    EXPECT_EQ(capture.messages(), (std::vector<std::string>{"Found patch000.dat", "Found patch001.dat", "Found critter.dat"}));
+    EXPECT_TRUE(fs->exists("p1"));
+    EXPECT_FALSE(fs->exists("p3"));
+
+    // A directory with a patch name ends the search like a missing file.
+    ResourceDir other;
+    other.mkdir("patch000.dat").archive("patch001.dat", archive_with({{"p1", "1"}}));
+    capture.clear();
+    EXPECT_FALSE(other.file_system()->exists("p1"));
+    EXPECT_TRUE(capture.messages().empty());
+
+    // Nothing at all, not even the directory: an empty stack.
+    capture.clear();
+    auto none = build_file_system(other.path() / "missing");
+    ASSERT_TRUE(none);
+    EXPECT_EQ((*none)->reader("color.pal").error(), io::Error::not_found("file not found: color.pal"));
+}
+
+TEST(Discovery, FirstBrokenArchiveInStackOrderIsTheError) {
+    Dat2Writer bad_size = archive_with({{"x", "x"}});
+    bad_size.data_size = 1;
+    Dat2Writer bad_tree = archive_with({{"x", "x"}});
+    bad_tree.tree_size = 0x7FFFFFFF;
+
+    ResourceDir dir;
+    dir.archive("patch000.dat", bad_tree).archive("master.dat", bad_size);
+    auto fs = build_file_system(dir.path());
+    ASSERT_FALSE(fs);
+    EXPECT_EQ(fs.error(), io::Error::invalid_data("Actual file size and in-file size differ"));
+}
+
+}  // namespace
+}  // namespace tessarin::fs
