@@ -2,27 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 
+#include "support/memory_reader.hpp"
+
 namespace tessarin::fs {
 namespace {
-
-class BytesSource final : public Source {
-public:
-    explicit BytesSource(std::string data) : data_(std::move(data)) {}
-    io::Result<std::size_t> read(std::span<std::uint8_t> out) override {
-        const std::size_t n = std::min(out.size(), data_.size() - pos_);
-        std::memcpy(out.data(), data_.data() + pos_, n);
-        pos_ += n;
-        return n;
-    }
-
-private:
-    std::string data_;
-    std::size_t pos_ = 0;
-};
 
 // Serves fixed files; paths listed in `broken` fail with an error other than not found.
 class FakeProvider final : public Provider {
@@ -34,7 +20,7 @@ public:
         if (auto b = broken.find(path); b != broken.end()) return std::unexpected(io::Error::invalid_data(b->second));
         auto f = files.find(path);
         if (f == files.end()) return std::unexpected(io::Error::not_found("file not found"));
-        return Reader(std::make_unique<BytesSource>(f->second));
+        return test::memory_reader(f->second);
     }
     io::Result<std::uint64_t> size(std::string_view path) const override {
         if (auto b = broken.find(path); b != broken.end()) return std::unexpected(io::Error::invalid_data(b->second));

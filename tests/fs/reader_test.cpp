@@ -7,31 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "support/memory_reader.hpp"
+
 namespace tessarin::fs {
 namespace {
 
-// Delivers its bytes at most `chunk` at a time, then optionally fails instead of ending.
-class ChunkSource final : public Source {
+// Delivers a few bytes, then fails instead of ending.
+class FailingSource final : public Source {
 public:
-    ChunkSource(std::string data, std::size_t chunk, bool fail_at_end = false)
-        : data_(std::move(data)), chunk_(chunk), fail_at_end_(fail_at_end) {}
     io::Result<std::size_t> read(std::span<std::uint8_t> out) override {
-        const std::size_t n = std::min({out.size(), chunk_, data_.size() - pos_});
-        if (n == 0 && fail_at_end_ && !out.empty()) return std::unexpected(io::Error::invalid_input("broken"));
-        std::memcpy(out.data(), data_.data() + pos_, n);
-        pos_ += n;
-        return n;
+        if (sent_) return std::unexpected(io::Error::invalid_input("broken"));
+        sent_ = true;
+        std::memcpy(out.data(), "abc", 3);
+        return 3;
     }
 
 private:
-    std::string data_;
-    std::size_t chunk_;
-    bool fail_at_end_;
-    std::size_t pos_ = 0;
+    bool sent_ = false;
 };
 
-Reader reader_over(std::string data, std::size_t chunk = 1 << 20, std::uint64_t hint = 0, bool fail_at_end = false) {
-    return Reader(std::make_unique<ChunkSource>(std::move(data), chunk, fail_at_end), hint);
+Reader reader_over(std::string_view data, std::size_t chunk = SIZE_MAX, std::uint64_t hint = 0) {
+    return test::memory_reader(data, chunk, hint);
 }
 
 std::string pattern(std::size_t n) {
@@ -45,7 +41,7 @@ TEST(Reader, ReadToEndKeepsEveryByteWhateverTheHintAndChunking) {
     struct Case {
         std::size_t chunk;
         std::uint64_t hint;
-    } cases[] = {{1 << 20, 0}, {100, 0}, {1 << 20, data.size()}, {7, data.size()}, {1 << 20, 10}, {1 << 20, 1 << 20}};
+    } cases[] = {{SIZE_MAX, 0}, {100, 0}, {SIZE_MAX, data.size()}, {7, data.size()}, {SIZE_MAX, 10}, {SIZE_MAX, 1 << 20}};
     for (const Case& c : cases) {
         Reader r = reader_over(data, c.chunk, c.hint);
         // Some bytes taken through the buffer first, the rest read to the end.
@@ -89,10 +85,10 @@ TEST(Reader, ReadExactAndReadByteAtTheEnd) {
 }
 
 TEST(Reader, SourceErrorsReachTheCaller) {
-    Reader r = reader_over("abc", 1 << 20, 0, /*fail_at_end=*/true);
+    Reader r(std::make_unique<FailingSource>());
     std::vector<std::uint8_t> out;
     EXPECT_EQ(r.read_to_end(out).error().message, "broken");
-    Reader s = reader_over("abc", 1 << 20, 0, true);
+    Reader s(std::make_unique<FailingSource>());
     std::string line;
     EXPECT_EQ(s.read_until('\n', line).error().message, "broken");
 }
