@@ -58,6 +58,13 @@ private:
     Rep* rep_ = nullptr;
 };
 
+// Hashes byte strings of any form by content, for maps keyed by std::string that are searched
+// with views (with std::equal_to<>).
+struct BytesHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // A byte string as a quoted literal for logs and debug forms: decoded as UTF-8 with invalid
 // sequences replaced by U+FFFD, with backslash escapes for the quote, the backslash, tab, line
 // feed, carriage return, NUL ("\0") and other control characters ("\u{1b}").

@@ -149,16 +149,11 @@ public:
     const std::shared_ptr<const instruction::InstructionTable>& instructions() const { return instructions_; }
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-
     Program() = default;
 
     std::string name_;
     std::vector<Procedure> procedures_;
-    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> proc_by_name_;
+    std::unordered_map<std::string, std::uint32_t, BytesHash, std::equal_to<>> proc_by_name_;
     std::shared_ptr<const instruction::InstructionTable> instructions_;
     std::vector<std::uint8_t> code_;
     StringTable names_;

@@ -32,6 +32,7 @@
 #include "vm/error.hpp"
 #include "vm/instruction/opcode.hpp"
 #include "vm/value.hpp"
+#include "vm/vm.hpp"
 
 namespace tessarin::test {
 
@@ -209,6 +210,14 @@ public:
     // The position where the code after the tables starts.
     std::size_t body_start() const {
         return kStartupSize + 4 + 24 * procs_.size() + names_.bytes().size() + strings_.bytes().size();
+    }
+
+    // The built program loaded for `vm`; a program that does not load is a broken fixture
+    // (fatal).
+    std::shared_ptr<const vm::Program> load(const vm::Vm& vm, std::string name = "test") const {
+        auto program = vm::Program::load(std::move(name), build(), vm.instructions());
+        if (!program) util::fatalf("assembled program does not load: {}", program.error());
+        return *program;
     }
 
     std::vector<std::uint8_t> build() const {

@@ -1,0 +1,242 @@
+#include "vm/instruction/impls/arithmetic.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+
+#include "vm/instruction/adapter.hpp"
+#include "vm/instruction/trace.hpp"
+
+namespace tessarin::vm::instruction::impls {
+
+namespace {
+
+constexpr std::string_view kTarget = kImplsTarget;
+constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+
+// Shown in the trace line with an Indirect string resolved; one that cannot be resolved is
+// shown with its offset.
+std::string shown(const Value& v, const StringTable& strings) {
+    if (v.is_indirect()) {
+        if (const auto resolved = v.as_string().resolve(strings)) return Value::direct(*resolved).debug();
+    }
+    return v.debug();
+}
+
+// Pops right, then left; computes; pushes; traces.
+template <typename F>
+Result<void> binary(Context& ctx, F compute) {
+    ProgramState& prg = ctx.prg;
+    Stack& data = prg.data_stack;
+    const Value right = TRY(data.pop());
+    const Value left = TRY(data.pop());
+    const StringTable& strings = prg.program->strings();
+    Value result = TRY(compute(left, right, strings));
+    TRY(data.push(std::move(result)));
+    TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}, {}", shown(left, strings), shown(right, strings)),
+                      fmt::format("{}", data.top()));
+    return {};
+}
+
+template <typename F>
+Result<void> unary(Context& ctx, F compute) {
+    ProgramState& prg = ctx.prg;
+    Stack& data = prg.data_stack;
+    const Value operand = TRY(data.pop());
+    Value result = TRY(compute(operand));
+    TRY(data.push(std::move(result)));
+    TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}", operand), fmt::format("{}", data.top()));
+    return {};
+}
+
+Value boolean(bool b) { return Value::from_int(b ? 1 : 0); }
+
+template <typename Pred>
+Result<void> compare(Context& ctx, Pred holds) {
+    return binary(ctx, [&](const Value& l, const Value& r, const StringTable& strings) -> Result<Value> {
+        return boolean(holds(TRY(Value::partial_cmp(l, r, strings))));
+    });
+}
+
+std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+Result<Value> checked(std::int64_t exact) {
+    if (exact < kIntMin || exact > std::numeric_limits<std::int32_t>::max()) return fail(Error::bad_content());
+    return Value::from_int(static_cast<std::int32_t>(exact));
+}
+
+bool is_number(const Value& v) { return v.is_int() || v.is_float(); }
+
+// Sub, Mul and Div: numbers only, then coerced to a common kind.
+template <typename IntOp, typename FloatOp>
+Result<Value> numeric(const Value& l, const Value& r, const StringTable& strings, IntOp int_op, FloatOp float_op) {
+    if (!is_number(l) || !is_number(r)) return fail(Error::bad_type());
+    if (l.is_int() && r.is_int()) return int_op(l.as_int(), r.as_int());
+    const auto [a, b] = TRY(Value::coerce(l, r, strings));
+    return float_op(a.as_float(), b.as_float());
+}
+
+Result<Value> add_values(const Value& l, const Value& r, const StringTable& strings) {
+    if (l.is_int() && r.is_int()) return Value::from_int(wrapping_add(l.as_int(), r.as_int()));
+    const auto [a, b] = TRY(Value::coerce(l, r, strings));
+    switch (a.kind()) {
+        case Value::Kind::Int: return Value::from_int(wrapping_add(a.as_int(), b.as_int()));
+        case Value::Kind::Float: return Value::from_float(a.as_float() + b.as_float());
+        case Value::Kind::String: {
+            const SharedBytes ls = TRY(a.as_string().resolve(strings));
+            const SharedBytes rs = TRY(b.as_string().resolve(strings));
+            return Value::direct(SharedBytes::concat(ls.view(), rs.view()));
+        }
+        case Value::Kind::Object: break;
+    }
+    return fail(Error::bad_type());
+}
+
+template <typename Op>
+Result<Value> bitwise(const Value& l, const Value& r, Op op) {
+    const std::int32_t a = TRY(l.into_int());
+    const std::int32_t b = TRY(r.into_int());
+    return Value::from_int(static_cast<std::int32_t>(op(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b))));
+}
+
+}  // namespace
+
+Result<void> equal(Context& ctx) {
+    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::equivalent; });
+}
+Result<void> not_equal(Context& ctx) {
+    return compare(ctx, [](std::partial_ordering o) { return o != std::partial_ordering::equivalent; });
+}
+Result<void> less_equal(Context& ctx) {
+    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::less || o == 0; });
+}
+Result<void> greater_equal(Context& ctx) {
+    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::greater || o == 0; });
+}
+Result<void> less(Context& ctx) {
+    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::less; });
+}
+Result<void> greater(Context& ctx) {
+    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::greater; });
+}
+
+Result<void> add(Context& ctx) { return binary(ctx, add_values); }
+
+Result<void> sub(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable& strings) {
+        return numeric(
+            l, r, strings, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} - b); },
+            [](float a, float b) -> Result<Value> { return Value::from_float(a - b); });
+    });
+}
+
+Result<void> mul(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable& strings) {
+        return numeric(
+            l, r, strings, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} * b); },
+            [](float a, float b) -> Result<Value> { return Value::from_float(a * b); });
+    });
+}
+
+Result<void> div(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable& strings) {
+        return numeric(
+            l, r, strings,
+            [](std::int32_t a, std::int32_t b) -> Result<Value> {
+                if (b == 0 || (a == kIntMin && b == -1)) return fail(Error::bad_content());
+                return Value::from_int(a / b);
+            },
+            [](float a, float b) -> Result<Value> {
+                if (b == 0.0f) return fail(Error::bad_content());  // also -0.0
+                return Value::from_float(a / b);
+            });
+    });
+}
+
+Result<void> mod(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) -> Result<Value> {
+        const std::int32_t a = TRY(l.into_int_strict());
+        const std::int32_t b = TRY(r.into_int_strict());
+        if (b == 0 || (a == kIntMin && b == -1)) return fail(Error::bad_content());
+        return Value::from_int(a % b);
+    });
+}
+
+Result<void> and_(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) -> Result<Value> {
+        return boolean(l.truthy() && r.truthy());
+    });
+}
+
+Result<void> or_(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) -> Result<Value> {
+        return boolean(l.truthy() || r.truthy());
+    });
+}
+
+Result<void> bwand(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
+        return bitwise(l, r, [](std::uint32_t a, std::uint32_t b) { return a & b; });
+    });
+}
+
+Result<void> bwor(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
+        return bitwise(l, r, [](std::uint32_t a, std::uint32_t b) { return a | b; });
+    });
+}
+
+Result<void> bwxor(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
+        return bitwise(l, r, [](std::uint32_t a, std::uint32_t b) { return a ^ b; });
+    });
+}
+
+Result<void> bwnot(Context& ctx) {
+    return unary(ctx, [](const Value& v) -> Result<Value> {
+        const std::int32_t a = TRY(v.into_int());
+        return Value::from_int(~a);
+    });
+}
+
+Result<void> not_(Context& ctx) {
+    return unary(ctx, [](const Value& v) -> Result<Value> { return boolean(!v.truthy()); });
+}
+
+Result<void> negate(Context& ctx) {
+    return unary(ctx, [](const Value& v) -> Result<Value> {
+        if (v.is_int()) return Value::from_int(static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(v.as_int())));
+        if (v.is_float()) return Value::from_float(std::bit_cast<float>(std::bit_cast<std::uint32_t>(v.as_float()) ^ 0x80000000u));
+        return fail(Error::bad_type());
+    });
+}
+
+std::span<const Instruction> entries() {
+    using O = Opcode;
+    static constexpr Instruction kEntries[] = {
+        {instruction_adapter<equal>, O::Equal},
+        {instruction_adapter<not_equal>, O::NotEqual},
+        {instruction_adapter<less_equal>, O::LessEqual},
+        {instruction_adapter<greater_equal>, O::GreaterEqual},
+        {instruction_adapter<less>, O::Less},
+        {instruction_adapter<greater>, O::Greater},
+        {instruction_adapter<add>, O::Add},
+        {instruction_adapter<sub>, O::Sub},
+        {instruction_adapter<mul>, O::Mul},
+        {instruction_adapter<div>, O::Div},
+        {instruction_adapter<mod>, O::Mod},
+        {instruction_adapter<and_>, O::And},
+        {instruction_adapter<or_>, O::Or},
+        {instruction_adapter<bwand>, O::Bwand},
+        {instruction_adapter<bwor>, O::Bwor},
+        {instruction_adapter<bwxor>, O::Bwxor},
+        {instruction_adapter<bwnot>, O::Bwnot},
+        {instruction_adapter<not_>, O::Not},
+        {instruction_adapter<negate>, O::Negate},
+    };
+    return kEntries;
+}
+
+}  // namespace tessarin::vm::instruction::impls

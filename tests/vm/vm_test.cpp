@@ -1,0 +1,223 @@
+#include "vm/vm.hpp"
+
+#include <gtest/gtest.h>
+
+#include "machine.hpp"
+#include "support/log_capture.hpp"
+
+namespace tessarin::vm {
+namespace {
+
+// Stands in for the dialogue instruction that suspends a program.
+instruction::InstructionResult suspend_here(Context&) { return std::optional<Suspend>(Suspend::GsayEnd); }
+
+std::shared_ptr<const instruction::InstructionTable> table_with_suspend() {
+    auto table = std::make_shared<instruction::InstructionTable>();
+    table->set(Opcode::GsayEnd, suspend_here);
+    return table;
+}
+
+TEST(Vm, NewInstance) {
+    Machine m;
+    ScriptAsm a;
+    const ProgramHandle h = m.vm.insert(a.load(m.vm));
+    const ProgramState& s = m.state(h);
+    EXPECT_EQ(s.code_pos, 0u);
+    EXPECT_FALSE(s.base);
+    EXPECT_FALSE(s.global_base);
+    EXPECT_FALSE(s.opcode);
+    EXPECT_FALSE(s.script_overrides);
+    EXPECT_TRUE(s.suspend_stack.empty());
+    EXPECT_TRUE(s.reg_anim_seqs.empty());
+    EXPECT_EQ(s.data_stack.name(), "data");
+    EXPECT_EQ(s.return_stack.name(), "return");
+
+    // Each stack holds 2000 values, at the same time.
+    ProgramState& st = m.state(h);
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_TRUE(st.data_stack.push(i32(i)));
+        ASSERT_TRUE(st.return_stack.push(i32(i)));
+    }
+    EXPECT_EQ(st.data_stack.push(i32(0)).error(), Error::stack_overflow());
+    EXPECT_EQ(st.return_stack.push(i32(0)).error(), Error::stack_overflow());
+
+    // Instances are independent and stay valid.
+    const ProgramHandle other = m.vm.insert(a.load(m.vm));
+    EXPECT_NE(other, h);
+    EXPECT_EQ(m.state(h).data_stack.len(), 2000u);
+    EXPECT_TRUE(m.state(other).data_stack.empty());
+}
+
+TEST(Vm, FetchNeedsTwoBytesOfCode) {
+    ScriptAsm a;
+    a.op(Opcode::Noop8000);
+    const Label last = a.here();
+    a.op(Opcode::ExitProg);
+    Machine m;
+    const ProgramHandle h = m.prepare(a, last);
+    const std::size_t size = m.state(h).program->code().size();
+    ASSERT_EQ(a.address(last), size - 2);
+
+    EXPECT_TRUE(m.run(h));
+    EXPECT_EQ(m.state(h).code_pos, size);
+    m.state(h).code_pos = size - 1;
+    EXPECT_EQ(m.run(h).error(), Error::unexpected_eof());
+
+    // An opcode may start at an odd position.
+    ScriptAsm odd;
+    odd.raw({0});
+    const Label at = odd.here();
+    odd.op(Opcode::ExitProg);
+    const ProgramHandle o = m.prepare(odd, at);
+    EXPECT_EQ(m.state(o).code_pos % 2, 1u);
+    EXPECT_TRUE(m.run(o));
+}
+
+TEST(Vm, CodesWithoutAnOpcodeAreBadOpcodes) {
+    for (const std::uint16_t code : {0x1234, 0x0000, 0x7FFF, 0x807D, 0x807E, 0x8156, 0x9000, 0xA002, 0xFFFF}) {
+        ScriptAsm a;
+        const Label start = a.here();
+        a.raw_op(code);
+        Machine m;
+        const ProgramHandle h = m.prepare(a, start);
+        const auto r = m.run(h);
+        EXPECT_EQ(r.error(), Error::bad_opcode(code)) << code;
+        EXPECT_EQ(m.state(h).code_pos, a.address(start));
+    }
+    EXPECT_EQ(Error::bad_opcode(0x1234).debug(), "BadOpcode(4660)");
+}
+
+TEST(Vm, ScriptOverridesIsSetPerRun) {
+    ScriptAsm a;
+    const Label start = a.here();
+    a.op(Opcode::ScriptOverrides).op(Opcode::ExitProg);
+    const Label plain = a.here();
+    a.op(Opcode::ExitProg);
+    Machine m;
+    const ProgramHandle h = m.prepare(a, start);
+    const auto first = m.run(h);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->script_overrides);
+    EXPECT_FALSE(first->suspend);
+    EXPECT_EQ(m.state(h).opcode->opcode, Opcode::ExitProg);  // left at the last instruction
+
+    m.state(h).code_pos = a.address(plain);
+    const auto second = m.run(h);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->script_overrides);
+}
+
+TEST(Vm, SuspendAndResumeNest) {
+    ScriptAsm a;
+    const Label start = a.here();
+    a.push_int(1).op(Opcode::ScriptOverrides).op(Opcode::GsayEnd);
+    const Label after_first = a.here();
+    a.push_int(2).op(Opcode::GsayEnd);
+    const Label after_second = a.here();
+    a.push_int(3).op(Opcode::ExitProg);
+
+    Machine m(0, 0, 0, table_with_suspend());
+    const ProgramHandle h = m.prepare(a, start);
+    test::LogCapture capture("tessarin::vm=debug");
+    const auto first = m.run(h);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->suspend, Suspend::GsayEnd);
+    EXPECT_TRUE(first->script_overrides);
+    EXPECT_EQ(m.state(h).suspend_stack, std::vector<std::size_t>{a.address(after_first)});
+    std::vector<std::string> vm_lines;
+    for (const auto& line : capture.lines()) {
+        if (line.target == "tessarin::vm") vm_lines.push_back(line.message);
+    }
+    EXPECT_EQ(vm_lines, std::vector<std::string>{fmt::format("suspending at 0x{:x}: GsayEnd", a.address(after_first))});
+
+    // A new run before the resume suspends again: the positions nest.
+    const auto second = m.run(h);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->script_overrides);
+    EXPECT_EQ(m.state(h).suspend_stack, (std::vector<std::size_t>{a.address(after_first), a.address(after_second)}));
+
+    const auto resumed = m.vm.resume(h, m.ext);
+    ASSERT_TRUE(resumed);
+    EXPECT_FALSE(resumed->suspend);
+    EXPECT_EQ(m.data(h), (std::vector<Value>{i32(1), i32(2), i32(3)}));
+    EXPECT_EQ(m.state(h).suspend_stack, std::vector<std::size_t>{a.address(after_first)});
+    // The older suspension resumes after its own instruction, and runs into the second again.
+    const auto again = m.vm.resume(h, m.ext);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->suspend, Suspend::GsayEnd);
+    EXPECT_EQ(m.data(h), (std::vector<Value>{i32(1), i32(2), i32(3), i32(2)}));
+    EXPECT_EQ(m.state(h).suspend_stack, std::vector<std::size_t>{a.address(after_second)});
+}
+
+TEST(Vm, ExecuteProcEntersTheBodyAndReturnsThroughTheStartupCode) {
+    ScriptAsm a;
+    const Label peek = a.label();
+    const Label add = a.label();
+    const Label caller = a.label();
+    a.proc("peek", peek);
+    const std::uint32_t add_index = a.proc("add", add);
+    a.proc("caller", caller);
+    // Stops at once so the entry set-up can be inspected, then returns.
+    a.bind(peek).op(Opcode::GsayEnd).op(Opcode::PopReturn);
+    // local 0 = 2 + 3
+    a.bind(add).push_int(0).push_int(2).push_int(3).op(Opcode::Add).op(Opcode::SetLocalVar).op(Opcode::PopReturn);
+    // Calls `add` with its own return address, then sets local 1.
+    const Label back = a.label();
+    a.bind(caller).push_address(back).op(Opcode::DToA).push_int(static_cast<std::int32_t>(add_index)).op(Opcode::Call);
+    a.bind(back).push_int(1).push_int(7).op(Opcode::SetLocalVar).op(Opcode::PopReturn);
+
+    Machine m(2, 0, 0, table_with_suspend());
+    const ProgramHandle h = m.vm.insert(a.load(m.vm));
+    // The first run executes the start-up code from 0, which halts at once.
+    ASSERT_TRUE(m.run(h));
+    EXPECT_EQ(m.state(h).code_pos, 2u);
+
+    EXPECT_EQ(m.vm.execute_proc(h, 3, m.ext).error(), Error::bad_procedure_id(3));
+    EXPECT_TRUE(m.data(h).empty());
+
+    const auto peeked = m.vm.execute_proc(h, 0, m.ext);
+    ASSERT_TRUE(peeked);
+    EXPECT_EQ(peeked->suspend, Suspend::GsayEnd);
+    EXPECT_EQ(m.returns(h), (std::vector<Value>{i32(2), i32(24)}));
+    EXPECT_EQ(m.data(h), (std::vector<Value>{i32(0), i32(0), i32(0), i32(0)}));
+    ASSERT_TRUE(m.vm.resume(h, m.ext));
+    EXPECT_EQ(m.state(h).code_pos, 2u);
+    EXPECT_TRUE(m.data(h).empty());
+    EXPECT_TRUE(m.returns(h).empty());
+
+    const auto called = m.vm.execute_proc(h, 2, m.ext);
+    ASSERT_TRUE(called) << called.error().debug();
+    EXPECT_EQ(m.local_vars, (std::vector<std::int32_t>{5, 7}));
+    EXPECT_EQ(m.state(h).code_pos, 2u);
+    EXPECT_TRUE(m.data(h).empty());
+    EXPECT_TRUE(m.returns(h).empty());
+}
+
+TEST(Vm, EntryPushesStopAtAFullStack) {
+    ScriptAsm a;
+    const Label body = a.here();
+    a.op(Opcode::ExitProg);
+    a.proc("p", body);
+    Machine m;
+    const ProgramHandle h = m.vm.insert(a.load(m.vm));
+    for (int i = 0; i < 1998; ++i) ASSERT_TRUE(m.state(h).data_stack.push(i32(i)));
+    EXPECT_EQ(m.vm.execute_proc(h, 0, m.ext).error(), Error::stack_overflow());
+    EXPECT_EQ(m.state(h).data_stack.len(), 2000u);
+    EXPECT_EQ(m.state(h).return_stack.len(), 2u);
+    EXPECT_EQ(m.state(h).code_pos, 0u);
+}
+
+TEST(VmDeathTest, BrokenInvariantsAreFatal) {
+    const InvocationResult suspended{false, Suspend::GsayEnd};
+    EXPECT_EXIT(suspended.assert_no_suspend(), testing::ExitedWithCode(101), "unexpected suspend: GsayEnd");
+    InvocationResult{true, std::nullopt}.assert_no_suspend();
+    Machine m;
+    const ProgramHandle unknown{7, 1};
+    EXPECT_EXIT(m.vm.state(unknown), testing::ExitedWithCode(101), "invalid program handle");
+    ScriptAsm a;
+    const ProgramHandle h = m.vm.insert(a.load(m.vm));
+    EXPECT_EXIT((void)m.vm.resume(h, m.ext), testing::ExitedWithCode(101), "not suspended");
+}
+
+}  // namespace
+}  // namespace tessarin::vm
