@@ -22,7 +22,7 @@ public:
     Stack(std::string_view name, std::size_t max_len) : name_(name), max_len_(max_len) {}
 
     // StackOverflow when the stack already holds max_len values; the value is then dropped.
-    Result<void> push(Value value) {
+    [[gnu::always_inline]] Result<void> push(Value value) {
         if (TLOG_ENABLED(log::Level::Trace, kStackTarget)) [[unlikely]]
             trace_push(value);
         if (values_.size() >= max_len_) return fail(Error::stack_overflow());
@@ -31,12 +31,12 @@ public:
     }
 
     // StackUnderflow, logging nothing, when the stack is empty.
-    Result<Value> pop() {
+    [[gnu::always_inline]] Result<Value> pop() {
         if (values_.empty()) return fail(Error::stack_underflow());
-        Value out = std::move(values_.back());
+        Result<Value> out(std::in_place, std::move(values_.back()));  // straight into the caller's result
         values_.pop_back();
         if (TLOG_ENABLED(log::Level::Trace, kStackTarget)) [[unlikely]]
-            trace_pop(out);
+            trace_pop(*out);
         return out;
     }
 

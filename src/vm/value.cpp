@@ -32,19 +32,19 @@ std::string StringValue::debug() const {
 }
 
 Result<std::int32_t> Value::into_int() const {
-    if (tag_ == Tag::Int) return u_.i;
-    if (tag_ == Tag::Float) return saturate_to_int(u_.f);
+    if (tag_ == Tag::Int) return as_int();
+    if (tag_ == Tag::Float) return saturate_to_int(as_float());
     return fail(Error::bad_type());
 }
 
 Result<std::int32_t> Value::into_int_strict() const {
-    if (tag_ == Tag::Int) return u_.i;
+    if (tag_ == Tag::Int) return as_int();
     return fail(Error::bad_type());
 }
 
 Result<util::Handle> Value::into_object() const {
-    if (tag_ == Tag::Object) return u_.h;
-    if (tag_ == Tag::Int && u_.i == 0) return util::Handle{};
+    if (tag_ == Tag::Object) return as_object();
+    if (tag_ == Tag::Int && as_int() == 0) return util::Handle{};
     return fail(Error::bad_type());
 }
 
@@ -55,8 +55,8 @@ Result<SharedBytes> Value::into_string(const StringTable& table) const {
 
 Result<SharedBytes> Value::coerce_into_string(const StringTable& table) const {
     switch (tag_) {
-        case Tag::Int: return int_text(u_.i);
-        case Tag::Float: return float_text(u_.f);
+        case Tag::Int: return int_text(as_int());
+        case Tag::Float: return float_text(as_float());
         case Tag::Object: return fail(Error::bad_type());
         default: return as_string().resolve(table);
     }
@@ -75,8 +75,8 @@ Result<std::pair<Value, Value>> Value::coerce(Value left, Value right, const Str
         return std::pair{from_object(l), from_object(r)};
     }
     // One Int and one Float: the Int becomes the nearest Float.
-    const auto as_float = [](const Value& v) { return v.is_int() ? static_cast<float>(v.u_.i) : v.u_.f; };
-    return std::pair{from_float(as_float(left)), from_float(as_float(right))};
+    const auto to_float = [](const Value& v) { return v.is_int() ? static_cast<float>(v.as_int()) : v.as_float(); };
+    return std::pair{from_float(to_float(left)), from_float(to_float(right))};
 }
 
 Result<std::partial_ordering> Value::partial_cmp(const Value& left, const Value& right, const StringTable& strings) {
@@ -87,9 +87,9 @@ Result<std::partial_ordering> Value::partial_cmp(const Value& left, const Value&
     }
     const auto& [l, r] = *pair;
     switch (l.tag_) {
-        case Tag::Int: return l.u_.i <=> r.u_.i;
-        case Tag::Float: return l.u_.f <=> r.u_.f;
-        case Tag::Object: return l.u_.h <=> r.u_.h;  // the null object is {0, 0}: before every handle
+        case Tag::Int: return l.as_int() <=> r.as_int();
+        case Tag::Float: return l.as_float() <=> r.as_float();
+        case Tag::Object: return l.as_object() <=> r.as_object();  // the null object is {0, 0}: before every handle
         default: {
             const SharedBytes ls = TRY(l.as_string().resolve(strings));
             const SharedBytes rs = TRY(r.as_string().resolve(strings));
@@ -100,23 +100,16 @@ Result<std::partial_ordering> Value::partial_cmp(const Value& left, const Value&
 
 std::string Value::debug() const {
     switch (tag_) {
-        case Tag::Int: return fmt::format("Int({})", u_.i);
-        case Tag::Float: return fmt::format("Float({})", float_debug(u_.f));
-        case Tag::Object: return fmt::format("Object({})", handle_debug(u_.h));
+        case Tag::Int: return fmt::format("Int({})", as_int());
+        case Tag::Float: return fmt::format("Float({})", float_debug(as_float()));
+        case Tag::Object: return fmt::format("Object({})", handle_debug(as_object()));
         default: return fmt::format("String({})", as_string().debug());
     }
 }
 
 bool Value::operator==(const Value& other) const {
     if (tag_ != other.tag_) return false;
-    switch (tag_) {
-        case Tag::Int: return u_.i == other.u_.i;
-        case Tag::Float: return std::bit_cast<std::uint32_t>(u_.f) == std::bit_cast<std::uint32_t>(other.u_.f);
-        case Tag::Indirect: return u_.off == other.u_.off;
-        case Tag::Direct: return u_.s == other.u_.s;
-        case Tag::Object: return u_.h == other.u_.h;
-    }
-    return false;
+    return tag_ == Tag::Direct ? u_.s == other.u_.s : u_.bits == other.u_.bits;
 }
 
 SharedBytes int_text(std::int32_t v) {

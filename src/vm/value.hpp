@@ -6,7 +6,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -61,12 +60,12 @@ class Value {
 public:
     enum class Kind : std::uint8_t { Int, Float, String, Object };
 
-    Value() noexcept : tag_(Tag::Int) { u_.i = 0; }
-    static Value from_int(std::int32_t v) { Value out; out.u_.i = v; return out; }
-    static Value from_float(float v) { Value out(Tag::Float); out.u_.f = v; return out; }
-    static Value indirect(std::size_t offset) { Value out(Tag::Indirect); out.u_.off = offset; return out; }
+    Value() noexcept : tag_(Tag::Int) { u_.bits = 0; }
+    static Value from_int(std::int32_t v) { return Value(Tag::Int, static_cast<std::uint32_t>(v)); }
+    static Value from_float(float v) { return Value(Tag::Float, std::bit_cast<std::uint32_t>(v)); }
+    static Value indirect(std::size_t offset) { return Value(Tag::Indirect, offset); }
     static Value direct(SharedBytes bytes) {
-        Value out(Tag::Direct);
+        Value out(Tag::Direct, 0);
         new (&out.u_.s) SharedBytes(std::move(bytes));
         return out;
     }
@@ -74,9 +73,7 @@ public:
     static Value from_string(const StringValue& s) { return s.is_direct() ? direct(s.bytes()) : indirect(s.offset()); }
     // A null handle (version 0) is the null object.
     static Value from_object(util::Handle h) {
-        Value out(Tag::Object);
-        new (&out.u_.h) util::Handle(h.is_null() ? util::Handle{} : h);
-        return out;
+        return Value(Tag::Object, h.is_null() ? 0 : (std::uint64_t{h.version} << 32 | h.index));
     }
     static Value null_object() { return from_object({}); }
 
@@ -85,7 +82,7 @@ public:
         if (tag_ == Tag::Direct) {
             new (&u_.s) SharedBytes(std::move(other.u_.s));
         } else {
-            std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+            u_.bits = other.u_.bits;
         }
     }
     Value& operator=(const Value& other) noexcept {
@@ -120,20 +117,22 @@ public:
     bool is_indirect() const { return tag_ == Tag::Indirect; }
 
     // Payload accessors; each requires the matching kind.
-    std::int32_t as_int() const { return u_.i; }
-    float as_float() const { return u_.f; }
-    util::Handle as_object() const { return u_.h; }
+    std::int32_t as_int() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(u_.bits)); }
+    float as_float() const { return std::bit_cast<float>(static_cast<std::uint32_t>(u_.bits)); }
+    util::Handle as_object() const {
+        return {static_cast<std::uint32_t>(u_.bits), static_cast<std::uint32_t>(u_.bits >> 32)};
+    }
     StringValue as_string() const {
-        return tag_ == Tag::Direct ? StringValue::direct(u_.s) : StringValue::indirect(u_.off);
+        return tag_ == Tag::Direct ? StringValue::direct(u_.s) : StringValue::indirect(static_cast<std::size_t>(u_.bits));
     }
 
     // False for Int 0, Float +0.0 and -0.0, and the null object; true for everything else,
     // NaN and every String included (an Indirect offset is not looked up).
     bool truthy() const {
         switch (tag_) {
-            case Tag::Int: return u_.i != 0;
-            case Tag::Float: return (std::bit_cast<std::uint32_t>(u_.f) & 0x7fffffffu) != 0;
-            case Tag::Object: return !u_.h.is_null();
+            case Tag::Int: return as_int() != 0;
+            case Tag::Float: return (u_.bits & 0x7fffffffu) != 0;
+            case Tag::Object: return (u_.bits >> 32) != 0;  // a handle's version
             default: return true;
         }
     }
@@ -166,13 +165,13 @@ public:
 
 private:
     enum class Tag : std::uint8_t { Int, Float, Indirect, Direct, Object };
-    explicit Value(Tag tag) : tag_(tag) { u_.i = 0; }
+    Value(Tag tag, std::uint64_t bits) : tag_(tag) { u_.bits = bits; }
 
     void copy_payload(const Value& other) {
         if (tag_ == Tag::Direct) {
             new (&u_.s) SharedBytes(other.u_.s);
         } else {
-            std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+            u_.bits = other.u_.bits;
         }
     }
     void destroy() {
@@ -180,13 +179,13 @@ private:
         tag_ = Tag::Int;
     }
 
+    // Every kind but Direct keeps its payload in `bits` (one 8-byte word, so copies are a single
+    // load and store): an Int or a Float's bits in the low half, an offset, or a handle as
+    // version << 32 | index.
     union Payload {
         Payload() {}
         ~Payload() {}
-        std::int32_t i;
-        float f;
-        std::size_t off;
-        util::Handle h;
+        std::uint64_t bits;
         SharedBytes s;
     } u_;
     Tag tag_;

@@ -37,7 +37,7 @@ public:
     }
     ProgramState& state(ProgramHandle h) { return vm.state(h); }
     Result<InvocationResult> run(ProgramHandle h) { return vm.run(h, ext); }
-    void push(ProgramHandle h, std::initializer_list<Value> values) {
+    void push(ProgramHandle h, const std::vector<Value>& values) {
         for (const Value& v : values) TASSERT(state(h).data_stack.push(v));
     }
     std::vector<Value> data(ProgramHandle h) { return state(h).data_stack.values(); }

@@ -7,8 +7,9 @@
 
 namespace tessarin::vm::instruction {
 
+// Flattened: the implementation and its helpers become one function per table entry.
 template <Result<void> (*F)(Context&)>
-InstructionResult instruction_adapter(Context& ctx) {
+[[gnu::flatten]] InstructionResult instruction_adapter(Context& ctx) {
     Result<void> r = F(ctx);
     if (!r) [[unlikely]]
         return fail(std::move(r).error());

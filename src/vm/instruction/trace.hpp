@@ -21,9 +21,12 @@ void write_trace(std::string_view target, const ProgramState& prg, std::string_v
 
 }  // namespace tessarin::vm::instruction
 
-// Formats the shown values only when the line is written.
-#define TESSARIN_VM_TRACE(target, prg, inputs, outputs)                        \
-    do {                                                                       \
-        if (TLOG_ENABLED(::tessarin::log::Level::Debug, target)) [[unlikely]]  \
-            ::tessarin::vm::instruction::write_trace(target, prg, inputs, outputs); \
+// Formats the shown values only when the line is written, in a cold out-of-line block so that
+// the instruction's own code stays small enough to inline.
+#define TESSARIN_VM_TRACE(target, prg, inputs, outputs)                                        \
+    do {                                                                                       \
+        if (TLOG_ENABLED(::tessarin::log::Level::Debug, target)) [[unlikely]]                  \
+            [&]() __attribute__((noinline, cold)) {                                            \
+                ::tessarin::vm::instruction::write_trace(target, prg, inputs, outputs);        \
+            }();                                                                               \
     } while (0)

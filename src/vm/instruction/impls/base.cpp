@@ -32,12 +32,18 @@ Result<void> jump(ProgramState& prg, std::int64_t address) {
     return {};
 }
 
-// The 4-byte operand after the opcode; code_pos moves past it only when it is there.
-Result<std::uint32_t> read_operand(ProgramState& prg) {
+// The 4-byte operand after the opcode, or null when the code ends before it; code_pos moves past
+// it only when it is there. (A plain pointer: a Result of 4 bytes costs a store-forwarding
+// stall on the hottest instruction.)
+const std::uint8_t* operand(ProgramState& prg) {
     const auto code = prg.program->code();
-    if (prg.code_pos + 4 > code.size()) return fail(Error::unexpected_eof());
+    if (prg.code_pos + 4 > code.size()) return nullptr;
     const std::uint8_t* p = code.data() + prg.code_pos;
     prg.code_pos += 4;
+    return p;
+}
+
+std::uint32_t be32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
@@ -114,17 +120,21 @@ Result<void> store_scoped(Context& ctx) {
 }  // namespace
 
 Result<void> const_int(Context& ctx) {
-    const std::uint32_t word = TRY(read_operand(ctx.prg));
-    return push_constant(ctx.prg, Value::from_int(static_cast<std::int32_t>(word)));
+    const std::uint8_t* p = operand(ctx.prg);
+    if (p == nullptr) return fail(Error::unexpected_eof());
+    return push_constant(ctx.prg, Value::from_int(static_cast<std::int32_t>(be32(p))));
 }
 
 Result<void> const_float(Context& ctx) {
-    const std::uint32_t word = TRY(read_operand(ctx.prg));
-    return push_constant(ctx.prg, Value::from_float(std::bit_cast<float>(word)));
+    const std::uint8_t* p = operand(ctx.prg);
+    if (p == nullptr) return fail(Error::unexpected_eof());
+    return push_constant(ctx.prg, Value::from_float(std::bit_cast<float>(be32(p))));
 }
 
 Result<void> const_string(Context& ctx) {
-    const auto offset = static_cast<std::int32_t>(TRY(read_operand(ctx.prg)));
+    const std::uint8_t* p = operand(ctx.prg);
+    if (p == nullptr) return fail(Error::unexpected_eof());
+    const auto offset = static_cast<std::int32_t>(be32(p));
     if (offset < 0) return fail(Error::bad_instruction());
     return push_constant(ctx.prg, Value::indirect(static_cast<std::size_t>(offset)));
 }
