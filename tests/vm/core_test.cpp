@@ -66,24 +66,24 @@ TEST(Constants, ShortOperandsAndNegativeStringKeys) {
     EXPECT_TRUE(m.data(h).empty());
 }
 
-// A program with a Jmp at `jump` and ExitProg in its last two bytes.
-struct JumpProgram {
+// `op` at `start`, then an ExitProg at `fall` right after it and one at `target`, the last two
+// bytes of the code.
+struct BranchProgram {
     ScriptAsm a;
-    Label jump = a.here();
-    Label last;
-    JumpProgram() {
-        a.op(Opcode::Jmp).op(Opcode::ExitProg);
-        last = a.here();
-        a.op(Opcode::ExitProg);
+    Label start = a.label(), fall = a.label(), target = a.label();
+    explicit BranchProgram(Opcode op) {
+        a.bind(start).op(op);
+        a.bind(fall).op(Opcode::ExitProg);
+        a.bind(target).op(Opcode::ExitProg);
     }
 };
 
 TEST(ControlFlow, AJumpTargetNeedsRoomForAnOpcode) {
-    JumpProgram p;
+    const BranchProgram p(Opcode::Jmp);
     Machine m;
-    const ProgramHandle h = m.prepare(p.a, p.jump);
+    const ProgramHandle h = m.prepare(p.a, p.start);
     const auto size = static_cast<std::int64_t>(m.state(h).program->code().size());
-    ASSERT_EQ(static_cast<std::int64_t>(p.a.address(p.last)), size - 2);
+    ASSERT_EQ(static_cast<std::int64_t>(p.a.address(p.target)), size - 2);
 
     const struct {
         Value address;
@@ -98,12 +98,12 @@ TEST(ControlFlow, AJumpTargetNeedsRoomForAnOpcode) {
         {bytes("10"), Error::bad_type()},
     };
     for (const auto& c : cases) {
-        m.state(h).code_pos = p.a.address(p.jump);
+        m.state(h).code_pos = p.a.address(p.start);
         m.push(h, {c.address});
         const auto r = m.run(h);
         if (c.error) {
             EXPECT_EQ(r.error(), *c.error) << c.address.debug();
-            EXPECT_EQ(m.state(h).code_pos, p.a.address(p.jump) + 2) << c.address.debug();
+            EXPECT_EQ(m.state(h).code_pos, p.a.address(p.fall)) << c.address.debug();
         } else {
             EXPECT_TRUE(r) << c.address.debug();
         }
@@ -112,14 +112,8 @@ TEST(ControlFlow, AJumpTargetNeedsRoomForAnOpcode) {
 }
 
 TEST(ControlFlow, IfJumpsWhenTheConditionIsFalse) {
-    ScriptAsm a;
-    a.strings().add("x");
-    const Label start = a.here();
-    a.op(Opcode::If);
-    const Label fall = a.here();
-    a.op(Opcode::ExitProg);
-    const Label target = a.here();
-    a.op(Opcode::ExitProg);
+    const BranchProgram p(Opcode::If);
+    const auto& [a, start, fall, target] = p;
     const struct {
         Value condition;
         bool jumps;
@@ -154,13 +148,8 @@ TEST(ControlFlow, IfJumpsWhenTheConditionIsFalse) {
 }
 
 TEST(ControlFlow, WhileLeavesTheAddressWhenTrue) {
-    ScriptAsm a;
-    const Label start = a.here();
-    a.op(Opcode::While);
-    const Label fall = a.here();
-    a.op(Opcode::ExitProg);
-    const Label target = a.here();
-    a.op(Opcode::ExitProg);
+    const BranchProgram p(Opcode::While);
+    const auto& [a, start, fall, target] = p;
     const Value address = i32(static_cast<std::int32_t>(a.address(target)));
 
     Machine m;
@@ -241,11 +230,8 @@ TEST(ControlFlow, ReturnFailures) {
         {Opcode::PopFlagsExit, {i32(1), i32(2), i32(3)}, {bytes("x")}, Error::bad_type(), {}, {}},
     };
     for (const auto& c : cases) {
-        ScriptAsm code;
-        const Label s = code.here();
-        code.op(c.op).op(Opcode::ExitProg);
         Machine m;
-        const ProgramHandle h = m.prepare(code, s);
+        const ProgramHandle h = m.prepare_single(c.op);
         for (const Value& v : c.data) ASSERT_TRUE(m.state(h).data_stack.push(v));
         for (const Value& v : c.returns) ASSERT_TRUE(m.state(h).return_stack.push(v));
         const auto r = m.run(h);
@@ -261,11 +247,8 @@ TEST(ControlFlow, ReturnFailures) {
 
 TEST(ControlFlow, ReturnsJumpToTheSavedAddress) {
     for (const Opcode op : {Opcode::PopReturn, Opcode::PopFlagsReturn, Opcode::PopFlagsExit}) {
-        ScriptAsm a;
-        const Label start = a.here();
-        a.op(op).op(Opcode::ExitProg);
-        const Label target = a.here();
-        a.op(Opcode::ExitProg);
+        const BranchProgram p(op);
+        const auto& [a, start, fall, target] = p;
         Machine m;
         const ProgramHandle h = m.prepare(a, start);
         if (op != Opcode::PopReturn) m.push(h, {i32(1), i32(2), i32(3)});
@@ -317,11 +300,8 @@ TEST(StackShuffles, Failures) {
         {Opcode::DToA, 1, 2000, Error::stack_overflow(), 0, 2000},
     };
     for (const auto& c : cases) {
-        ScriptAsm a;
-        const Label start = a.here();
-        a.op(c.op).op(Opcode::ExitProg);
         Machine m;
-        const ProgramHandle h = m.prepare(a, start);
+        const ProgramHandle h = m.prepare_single(c.op);
         for (std::size_t i = 0; i < c.data_len; ++i) ASSERT_TRUE(m.state(h).data_stack.push(i32(static_cast<int>(i))));
         for (std::size_t i = 0; i < c.return_len; ++i) ASSERT_TRUE(m.state(h).return_stack.push(i32(static_cast<int>(i))));
         EXPECT_EQ(m.run(h).error(), c.error) << instruction::opcode_name(c.op);
@@ -374,63 +354,56 @@ TEST(CoreTrace, ShownInputsAndOutputs) {
     const auto step = [&](std::function<std::string()> text) { lines.emplace_back(a.here(), std::move(text)); };
     const auto fixed = [&](std::string text) { step([text] { return text; }); };
     const auto addr = [&](Label l) { return static_cast<std::int32_t>(a.address(l)); };
+    const auto push_int = [&](std::int32_t v) {
+        fixed(fmt::format("ConstShort -> (Int({}))", v));
+        a.push_int(v);
+    };
+    const auto instr = [&](Opcode op, std::string text) {
+        fixed(std::move(text));
+        a.op(op);
+    };
+    const auto push_address = [&](Label l) {
+        step([&, l] { return fmt::format("ConstShort -> (Int({}))", addr(l)); });
+        a.push_address(l);
+    };
 
     const Label start = a.here();
-    fixed("ConstShort -> (Int(5))");
-    a.push_int(5);
+    push_int(5);
     fixed("ConstFloat -> (Float(1.5))");
     a.push_float(1.5f);
     fixed(fmt::format("ConstString -> (String(Indirect({})))", key));
     a.push_string("hi");
-    fixed(fmt::format("Swap (String(Indirect({})), Float(1.5))", key));
-    a.op(Opcode::Swap);
-    fixed("Pop -> (Float(1.5))");
-    a.op(Opcode::Pop);
-    fixed("DebugMsg (\"hi\")");
-    a.op(Opcode::DebugMsg);
-    fixed("Dup (Int(5))");
-    a.op(Opcode::Dup);
-    fixed("DToA -> (Int(5))");
-    a.op(Opcode::DToA);
-    fixed("AToD -> (Int(5))");
-    a.op(Opcode::AToD);
-    fixed("ConstShort -> (Int(1))");
-    a.push_int(1);
-    fixed("PopFlags (1, 5, 5)");
-    a.op(Opcode::PopFlags);
-    step([&] { return fmt::format("ConstShort -> (Int({}))", addr(skip)); });
-    a.push_address(skip);
-    fixed("ConstShort -> (Int(0))");
-    a.push_int(0);
+    instr(Opcode::Swap, fmt::format("Swap (String(Indirect({})), Float(1.5))", key));
+    instr(Opcode::Pop, "Pop -> (Float(1.5))");
+    instr(Opcode::DebugMsg, "DebugMsg (\"hi\")");
+    instr(Opcode::Dup, "Dup (Int(5))");
+    instr(Opcode::DToA, "DToA -> (Int(5))");
+    instr(Opcode::AToD, "AToD -> (Int(5))");
+    push_int(1);
+    instr(Opcode::PopFlags, "PopFlags (1, 5, 5)");
+    push_address(skip);
+    push_int(0);
     step([&] { return fmt::format("If (Int(0)) -> ({})", addr(skip)); });
     a.op(Opcode::If).op(Opcode::ExitProg);
     a.bind(skip);
-    step([&] { return fmt::format("ConstShort -> (Int({}))", addr(out)); });
-    a.push_address(out);
-    fixed("ConstShort -> (Int(1))");
-    a.push_int(1);
-    fixed("While (Int(1))");
-    a.op(Opcode::While);
-    fixed("ConstShort -> (Int(0))");
-    a.push_int(0);
+    push_address(out);
+    push_int(1);
+    instr(Opcode::While, "While (Int(1))");
+    push_int(0);
     step([&] { return fmt::format("While (Int(0)) -> ({})", addr(out)); });
     a.op(Opcode::While).op(Opcode::ExitProg);
     a.bind(out);
-    step([&] { return fmt::format("ConstShort -> (Int({}))", addr(back)); });
-    a.push_address(back);
+    push_address(back);
     step([&] { return fmt::format("DToA -> (Int({}))", addr(back)); });
     a.op(Opcode::DToA);
-    fixed(fmt::format("ConstShort -> (Int({}))", proc));
-    a.push_int(static_cast<std::int32_t>(proc));
+    push_int(static_cast<std::int32_t>(proc));
     step([&] { return fmt::format("Call ({}) -> ({})", proc, addr(body)); });
     a.op(Opcode::Call);
     a.bind(back);
     const auto exit_line = lines.size();
-    fixed("ExitProg");
-    a.op(Opcode::ExitProg);
+    instr(Opcode::ExitProg, "ExitProg");
     a.bind(body);
-    fixed("ScriptOverrides");
-    a.op(Opcode::ScriptOverrides);
+    instr(Opcode::ScriptOverrides, "ScriptOverrides");
     step([&] { return fmt::format("PopReturn ({})", addr(back)); });
     a.op(Opcode::PopReturn);
     // The body runs before the ExitProg at `back`.

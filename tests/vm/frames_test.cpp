@@ -26,11 +26,8 @@ struct FrameCase {
 };
 
 void run_case(const FrameCase& c) {
-    ScriptAsm a;
-    const Label start = a.here();
-    a.op(c.op).op(Opcode::ExitProg);
     Machine m;
-    const ProgramHandle h = m.prepare(a, start);
+    const ProgramHandle h = m.prepare_single(c.op);
     ProgramState& s = m.state(h);
     for (const Value& v : c.data) ASSERT_TRUE(s.data_stack.push(v));
     for (const Value& v : c.returns) ASSERT_TRUE(s.return_stack.push(v));

@@ -35,6 +35,13 @@ public:
         vm.state(h).code_pos = a.address(start);
         return h;
     }
+    // A new instance of a program whose code is `op` then ExitProg, about to run `op`.
+    ProgramHandle prepare_single(Opcode op) {
+        ScriptAsm a;
+        const Label start = a.here();
+        a.op(op).op(Opcode::ExitProg);
+        return prepare(a, start);
+    }
     ProgramState& state(ProgramHandle h) { return vm.state(h); }
     Result<InvocationResult> run(ProgramHandle h) { return vm.run(h, ext); }
     void push(ProgramHandle h, const std::vector<Value>& values) {
