@@ -47,7 +47,7 @@ struct Scene {
     Scene() {
         renderer = std::make_unique<render::SoftwareRenderer>(
             std::make_unique<render::MemorySink>(kWidth, kHeight, kWidth * 3), make_palette(),
-            color::palette::PaletteOverlay::standard(), registry);
+            color::palette::PaletteOverlay::standard(), registry, std::make_shared<font::Fonts>());
         std::uint32_t seed = 1;
         const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
         for (int i = 0; i < 8; ++i) {

@@ -23,11 +23,21 @@ const color::Palette& scene_palette() {
 
 RenderScene::RenderScene(std::int32_t width, std::int32_t height, const color::Palette& palette,
                          std::int32_t padding)
-    : registry_(util::make_shared_cell<render::TextureRegistry>()) {
+    : RenderScene(width, height, palette, padding, util::make_shared_cell<render::TextureRegistry>(),
+                  std::make_shared<font::Fonts>()) {}
+
+RenderScene::RenderScene(std::int32_t width, std::int32_t height, util::Shared<render::TextureRegistry> registry,
+                         font::SharedFonts fonts)
+    : RenderScene(width, height, scene_palette(), 5, std::move(registry), std::move(fonts)) {}
+
+RenderScene::RenderScene(std::int32_t width, std::int32_t height, const color::Palette& palette,
+                         std::int32_t padding, util::Shared<render::TextureRegistry> registry,
+                         font::SharedFonts fonts)
+    : registry_(std::move(registry)) {
     auto sink = std::make_unique<render::MemorySink>(width, height, 3 * width + padding);
     sink_ = sink.get();
-    renderer_ = std::make_unique<render::SoftwareRenderer>(std::move(sink), palette,
-                                                           color::palette::PaletteOverlay::standard(), registry_);
+    renderer_ = std::make_unique<render::SoftwareRenderer>(
+        std::move(sink), palette, color::palette::PaletteOverlay::standard(), registry_, std::move(fonts));
 }
 
 render::TextureHandle RenderScene::texture(std::int32_t width, std::int32_t height, std::vector<std::uint8_t> pixels) {

@@ -31,9 +31,12 @@ const graphics::color::Palette& scene_palette();
 
 class RenderScene {
 public:
-    // A width x height frame whose sink rows carry `padding` extra bytes.
+    // A width x height frame whose sink rows carry `padding` extra bytes, without fonts.
     RenderScene(std::int32_t width, std::int32_t height, const graphics::color::Palette& palette = scene_palette(),
                 std::int32_t padding = 5);
+    // The same over the scene palette with fonts whose glyphs are textures of `registry`.
+    RenderScene(std::int32_t width, std::int32_t height, util::Shared<graphics::render::TextureRegistry> registry,
+                graphics::font::SharedFonts fonts);
 
     graphics::render::SoftwareRenderer& renderer() { return *renderer_; }
     graphics::render::MemorySink& sink() { return *sink_; }
@@ -49,6 +52,10 @@ public:
     std::vector<std::string> picture(std::uint8_t background, std::uint8_t ink) const;
 
 private:
+    RenderScene(std::int32_t width, std::int32_t height, const graphics::color::Palette& palette,
+                std::int32_t padding, util::Shared<graphics::render::TextureRegistry> registry,
+                graphics::font::SharedFonts fonts);
+
     util::Shared<graphics::render::TextureRegistry> registry_;
     graphics::render::MemorySink* sink_;
     std::unique_ptr<graphics::render::SoftwareRenderer> renderer_;

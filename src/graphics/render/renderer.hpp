@@ -8,11 +8,18 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <variant>
 
 #include "graphics/color/rgb.hpp"
 #include "graphics/geometry/point.hpp"
 #include "graphics/render/texture.hpp"
+
+namespace tessarin::graphics::font {
+struct DrawOptions;
+struct FontKey;
+class Fonts;
+}  // namespace tessarin::graphics::font
 
 namespace tessarin::graphics::render {
 
@@ -48,6 +55,8 @@ public:
     virtual void present() = 0;
     // Steps the colour-cycling ranges that are due at `now` (wall-clock time).
     virtual void update_overlay(std::chrono::steady_clock::time_point now) = 0;
+    // The loaded fonts, for measuring text.
+    virtual const font::Fonts& fonts() const = 0;
     // Drawing is limited to the rectangle (right and bottom exclusive), bounded by the window.
     virtual void set_clip_rect(const geometry::Rect& rect) = 0;
     virtual void reset_clip_rect() = 0;
@@ -72,6 +81,10 @@ public:
                                   std::uint32_t light) = 0;
     // A one-pixel outline around the texture's opaque shape; the texture itself is not drawn.
     virtual void draw_outline(const TextureHandle& texture, std::int32_t x, std::int32_t y, OutlineColor color) = 0;
+    // Draws the text bytes with the font of `font` (`Font::draw`); a font that is not loaded
+    // draws nothing.
+    virtual void draw_text(std::string_view text, std::int32_t x, std::int32_t y, font::FontKey font,
+                           color::Rgb15 color, const font::DrawOptions& options) = 0;
     // Stretches the texture over the destination rectangle (right and bottom exclusive).
     virtual void draw_scaled(const TextureHandle& texture, const geometry::Rect& destination) = 0;
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "log/log.hpp"
 #include "util/fatal.hpp"
 
 namespace tessarin::graphics::render {
@@ -37,8 +38,13 @@ struct SoftwareRenderer::Row {
 };
 
 SoftwareRenderer::SoftwareRenderer(std::unique_ptr<RgbSink> sink, const color::Palette& palette,
-                                   color::palette::PaletteOverlay overlay, util::Shared<TextureRegistry> textures)
-    : sink_(std::move(sink)), palette_(palette), overlay_(std::move(overlay)), textures_(std::move(textures)) {
+                                   color::palette::PaletteOverlay overlay, util::Shared<TextureRegistry> textures,
+                                   font::SharedFonts fonts)
+    : sink_(std::move(sink)),
+      palette_(palette),
+      overlay_(std::move(overlay)),
+      textures_(std::move(textures)),
+      fonts_(std::move(fonts)) {
     const WindowSize size = sink_->window_size();
     width_ = size.width;
     height_ = size.height;
@@ -380,6 +386,19 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
             const bool up = above && above[j] != 0, now = here && here[j] != 0;
             if (up != now) put(sx + j, now ? sy - 1 : sy, c);
         }
+    }
+}
+
+void SoftwareRenderer::draw_text(std::string_view text, std::int32_t x, std::int32_t y, font::FontKey key,
+                                 Rgb15 color, const font::DrawOptions& options) {
+    if (const font::Font* f = fonts_->get(key)) {
+        f->draw(*this, text, x, y, color, options);
+        return;
+    }
+    // Fonts are optional data whose load failures were only logged; say so once per key.
+    if (std::find(missing_fonts_.begin(), missing_fonts_.end(), key) == missing_fonts_.end()) {
+        missing_fonts_.push_back(key);
+        TLOG_WARN("tessarin::graphics::render::software", "{} is not loaded; its text is not drawn", key);
     }
 }
 

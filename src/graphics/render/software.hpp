@@ -12,6 +12,7 @@
 
 #include "graphics/color/palette.hpp"
 #include "graphics/color/palette/overlay.hpp"
+#include "graphics/font/font.hpp"
 #include "graphics/lighting/light_map.hpp"
 #include "graphics/render/renderer.hpp"
 #include "graphics/render/rgb_sink.hpp"
@@ -22,12 +23,15 @@ namespace tessarin::graphics::render {
 class SoftwareRenderer final : public Renderer {
 public:
     // The back buffer takes the sink's window size (both sides must be above 0, else fatal).
+    // The fonts' glyphs are textures of `textures`.
     SoftwareRenderer(std::unique_ptr<RgbSink> sink, const color::Palette& palette,
-                     color::palette::PaletteOverlay overlay, util::Shared<TextureRegistry> textures);
+                     color::palette::PaletteOverlay overlay, util::Shared<TextureRegistry> textures,
+                     font::SharedFonts fonts);
 
     void cleanup() override;
     void present() override;
     void update_overlay(std::chrono::steady_clock::time_point now) override;
+    const font::Fonts& fonts() const override { return *fonts_; }
     void set_clip_rect(const geometry::Rect& rect) override;
     void reset_clip_rect() override;
     void clear(color::Rgb15 color) override;
@@ -44,6 +48,8 @@ public:
     void draw_translucent(const TextureHandle& texture, std::int32_t x, std::int32_t y, color::Rgb15 color,
                           std::uint32_t light) override;
     void draw_outline(const TextureHandle& texture, std::int32_t x, std::int32_t y, OutlineColor color) override;
+    void draw_text(std::string_view text, std::int32_t x, std::int32_t y, font::FontKey font, color::Rgb15 color,
+                   const font::DrawOptions& options) override;
     void draw_scaled(const TextureHandle& texture, const geometry::Rect& destination) override;
 
     // The back buffer, row-major, width() bytes per row.
@@ -79,6 +85,9 @@ private:
     color::Palette palette_;
     color::palette::PaletteOverlay overlay_;
     util::Shared<TextureRegistry> textures_;
+    font::SharedFonts fonts_;
+    // Keys that `draw_text` found missing and has warned about once.
+    std::vector<font::FontKey> missing_fonts_;
     lighting::LightMap light_map_;
     std::int32_t width_;
     std::int32_t height_;

@@ -28,7 +28,7 @@ TEST(SdlSink, PresentsAFrameThroughTheStreamingTexture) {
                                            .build();
         auto registry = util::make_shared_cell<TextureRegistry>();
         SoftwareRenderer renderer(std::make_unique<SdlSink>(window, canvas), palette,
-                                  color::palette::PaletteOverlay::standard(), registry);
+                                  color::palette::PaletteOverlay::standard(), registry, std::make_shared<font::Fonts>());
         EXPECT_EQ(renderer.width(), 640);
         EXPECT_EQ(renderer.height(), 480);
         renderer.clear(color::Rgb15(0, 0, 0));

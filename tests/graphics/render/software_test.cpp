@@ -169,7 +169,8 @@ TEST(SoftwareRenderer, CleanupFreesReleasedTextures) {
 TEST(SoftwareRendererDeathTest, AnEmptyWindowIsFatal) {
     auto registry = util::make_shared_cell<TextureRegistry>();
     EXPECT_EXIT(SoftwareRenderer(std::make_unique<MemorySink>(0, 10, 0), test::scene_palette(),
-                                 color::palette::PaletteOverlay::standard(), registry),
+                                 color::palette::PaletteOverlay::standard(), registry,
+                                 std::make_shared<font::Fonts>()),
                 testing::ExitedWithCode(101), "assertion failed: width > 0 && height > 0");
 }
 
