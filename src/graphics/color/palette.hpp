@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "graphics/color/rgb.hpp"
+#include "io/error.hpp"
 #include "util/fatal.hpp"
 
 namespace tessarin::graphics::color {
@@ -15,6 +17,12 @@ namespace tessarin::graphics::color {
 struct Palette {
     static constexpr std::size_t kColorCount = 256;
     static constexpr std::size_t kTableSize = 32768;
+    // Bytes of a palette file that are read: the entries, then the table; the rest is ignored.
+    static constexpr std::size_t kFileSize = kColorCount * 3 + kTableSize;
+
+    // Parses the contents of "color.pal". An entry with a channel above 63 stays black and
+    // unlightable; input shorter than kFileSize fails with an unexpected-end-of-file error.
+    static io::Result<Palette> read(std::span<const std::uint8_t> bytes);
 
     // 1 marks a lightable colour; any other value a colour that is never lit.
     std::array<std::uint8_t, kColorCount> flags{};
