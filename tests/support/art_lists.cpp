@@ -1,0 +1,46 @@
+#include "support/art_lists.hpp"
+
+#include <string_view>
+
+#include "support/text_formats.hpp"
+
+namespace tessarin::test {
+
+namespace {
+
+constexpr std::string_view kDirs[11] = {"items", "critters", "scenery", "walls",    "tiles",    "misc",
+                                        "intrface", "inven", "heads",   "backgrnd", "knackbook"};
+
+std::string_view dir_of(asset::EntityKind kind) { return kDirs[static_cast<std::size_t>(kind)]; }
+
+}  // namespace
+
+ArtLists& ArtLists::list(asset::EntityKind kind, std::vector<std::string> lines) {
+    entries_[static_cast<std::size_t>(kind)].lines = std::move(lines);
+    return *this;
+}
+
+ArtLists& ArtLists::omit(asset::EntityKind kind) {
+    entries_[static_cast<std::size_t>(kind)].omitted = true;
+    return *this;
+}
+
+ArtLists& ArtLists::raw(asset::EntityKind kind, std::string bytes) {
+    entries_[static_cast<std::size_t>(kind)].raw = std::move(bytes);
+    return *this;
+}
+
+void ArtLists::write(ResourceDir& dir) const {
+    for (std::size_t k = 0; k < 11; ++k) {
+        const Entry& e = entries_[k];
+        if (e.omitted) continue;
+        const auto kind = static_cast<asset::EntityKind>(k);
+        dir.data_file(art_path(kind, std::string(dir_of(kind)) + ".lst"), e.raw ? *e.raw : lst_text(e.lines));
+    }
+}
+
+std::string art_path(asset::EntityKind kind, std::string_view name) {
+    return "art/" + std::string(dir_of(kind)) + "/" + std::string(name);
+}
+
+}  // namespace tessarin::test
