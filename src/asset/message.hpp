@@ -34,6 +34,8 @@ public:
     std::optional<std::string_view> text(std::int32_t id) const;
     std::size_t size() const { return messages_.size(); }
 
+    bool operator==(const Messages&) const = default;
+
 private:
     std::unordered_map<std::int32_t, Message> messages_;
 };
