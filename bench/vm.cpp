@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "../tests/support/script_asm.hpp"
 #include "log/log.hpp"
+#include "support/script_asm.hpp"
 #include "vm/vm.hpp"
 
 namespace {

@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+// libstdc++ 12's regex compiler trips a false -Wmaybe-uninitialized in std::function.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <vector>
 
 namespace tessarin::log {
@@ -27,7 +31,11 @@ struct State {
 };
 
 State& state() {
-    static State s{.directives = {{"", Level::Error}}};
+    static State s = [] {
+        State initial;
+        initial.directives = {{"", Level::Error}};
+        return initial;
+    }();
     return s;
 }
 

@@ -3,16 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "util/numeric.hpp"
+
 namespace tessarin::vm {
 
 namespace {
-
-std::int32_t saturate_to_int(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
-    if (v < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);  // in range: truncates toward zero
-}
 
 std::string handle_debug(util::Handle h) {
     return h.is_null() ? std::string("None") : fmt::format("Some({})", h);
@@ -33,7 +28,7 @@ std::string StringValue::debug() const {
 
 Result<std::int32_t> Value::into_int() const {
     if (tag_ == Tag::Int) return as_int();
-    if (tag_ == Tag::Float) return saturate_to_int(as_float());
+    if (tag_ == Tag::Float) return util::saturating_trunc_i32(as_float());
     return fail(Error::bad_type());
 }
 

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_writer.hpp"
+#include "support/byte_writer.hpp"
 #include "util/fatal.hpp"
 #include "vm/error.hpp"
 #include "vm/instruction/opcode.hpp"

@@ -7,6 +7,7 @@
 
 #include "graphics/geometry/grid_math.hpp"
 #include "util/fatal.hpp"
+#include "util/numeric.hpp"
 
 namespace tessarin::graphics::geometry::hex {
 
@@ -49,14 +50,6 @@ Point from_offset(std::int64_t rx, std::int64_t ry) {
     if (u - v > 64) return is_odd(hx + 1) ? point(hx + 1, hy - 1) : point(hx + 1, hy);
     if (u - v + 192 > 0) return u + v >= 320 ? point(hx, hy + 1) : point(hx, hy);
     return point(hx - 1, hy + half);
-}
-
-// Truncates toward zero; values beyond the range give its ends and NaN gives 0.
-std::int32_t saturating_trunc(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0) return std::numeric_limits<std::int32_t>::max();
-    if (v < -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
 }
 
 }  // namespace
@@ -120,7 +113,7 @@ Direction direction(Point from, Point to) {
     if (dx == 0) return dy < 0 ? Direction::NE : Direction::SE;
     const double degrees =
         std::atan2(-static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
-    const std::int32_t angle = saturating_trunc(degrees);
+    const std::int32_t angle = util::saturating_trunc_i32(degrees);
     const std::int32_t bearing = ((450 - angle) % 360 + 360) % 360;
     return static_cast<Direction>(bearing / 60);
 }
