@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "util/fatal.hpp"
+#include "util/numeric.hpp"
 
 namespace tessarin::graphics::font {
 
@@ -14,11 +15,6 @@ bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 bool is_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
 bool is_break(char c) { return is_space(c) || c == '-'; }
-
-std::int32_t saturate(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 bool fits_i32(std::int64_t v) {
     return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
@@ -97,7 +93,7 @@ std::int32_t Font::line_width(std::string_view text, const std::optional<Overflo
         const std::int64_t w = width_of(*line);
         widest = widest ? std::max(*widest, w) : w;
     }
-    return saturate(widest.value_or(0));
+    return util::saturate_i32(widest.value_or(0));
 }
 
 void Font::draw(render::Renderer& renderer, std::string_view text, std::int32_t x, std::int32_t y,
@@ -136,7 +132,7 @@ void Font::draw(render::Renderer& renderer, std::string_view text, std::int32_t 
 std::vector<TextLine> Font::wrap(std::string_view text, const std::optional<Overflow>& overflow) const {
     std::vector<TextLine> out;
     Lines lines(*this, text, overflow);
-    while (const auto line = lines.next()) out.push_back({std::string(*line), saturate(width_of(*line))});
+    while (const auto line = lines.next()) out.push_back({std::string(*line), util::saturate_i32(width_of(*line))});
     return out;
 }
 
