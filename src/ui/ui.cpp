@@ -37,7 +37,8 @@ void Base::set_modal(bool modal) {
     modal_ = modal;
 }
 
-Ui::Ui(std::int32_t width, std::int32_t height) : mouse_bounds_{Rect{0, 0, width, height}} {}
+Ui::Ui(asset::frame::SharedFrameDb frame_db, std::int32_t width, std::int32_t height)
+    : frame_db_(std::move(frame_db)), mouse_bounds_{Rect{0, 0, width, height}} {}
 
 Ui::Entry* Ui::find(Handle handle) const {
     if (handle.version != kVersion || handle.index >= entries_.size()) return nullptr;
@@ -81,8 +82,9 @@ void Ui::restore_cursor() {
     hover_dirty_ = true;
 }
 
-Handle Ui::new_window(const Rect& rect) {
+Handle Ui::new_window(const Rect& rect, std::optional<graphics::sprite::Sprite> background) {
     Base base;
+    base.background = std::move(background);
     base.rect = rect;
     base.window_ = true;
     Handle handle = insert_widget(std::nullopt, std::move(base), std::make_unique<Window>());
@@ -90,13 +92,15 @@ Handle Ui::new_window(const Rect& rect) {
     return handle;
 }
 
-Handle Ui::new_widget(Handle window, const Rect& rect, std::optional<Cursor> cursor, std::unique_ptr<Widget> widget) {
+Handle Ui::new_widget(Handle window, const Rect& rect, std::optional<Cursor> cursor,
+                      std::optional<graphics::sprite::Sprite> background, std::unique_ptr<Widget> widget) {
     Point origin;
     {
         auto window_base = entry(window).base.borrow();
         origin = {window_base->rect.left, window_base->rect.top};
     }
     Base base;
+    base.background = std::move(background);
     base.cursor = cursor;
     base.rect = {rect.left + origin.x, rect.top + origin.y, rect.right + origin.x, rect.bottom + origin.y};
     return insert_widget(window, std::move(base), std::move(widget));
@@ -173,6 +177,60 @@ void Ui::sync() {
         SyncContext ctx{*base, mouse_pos_};
         (*widget)->sync(ctx);
     }
+}
+
+void Ui::draw_background(const Base& base, graphics::render::Renderer& renderer) const {
+    if (!base.background) return;
+    graphics::sprite::Sprite sprite = *base.background;
+    const Rect& r = base.rect;
+    if (sprite.anchor == graphics::sprite::SpriteAnchor::Center) {
+        sprite.pos.x += r.left + r.width() / 2;
+        sprite.pos.y += r.top + r.height() / 2;
+    } else {
+        sprite.pos.x += r.left;
+        sprite.pos.y += r.top;
+    }
+    sprite.draw(renderer, *frame_db_);
+}
+
+void Ui::render(graphics::render::Renderer& renderer) {
+    for (Handle w : windows_) {
+        auto window = entry(w).base.borrow();
+        if (!window->visible) continue;
+        draw_background(*window, renderer);
+        for (Handle c : widget_ref<Window>(w)->children()) {
+            Entry& e = entry(c);
+            auto base = e.base.borrow();
+            if (!base->visible) continue;
+            draw_background(*base, renderer);
+            auto widget = e.widget.borrow_mut();
+            RenderContext ctx{*frame_db_, renderer, *base, mouse_pos_, hover_ == c};
+            (*widget)->render(ctx);
+        }
+    }
+    if (saved_cursor_) draw_cursor(saved_cursor_->first, saved_cursor_->second, renderer);
+    draw_cursor(effective_cursor(), mouse_pos_, renderer);
+}
+
+void Ui::draw_cursor(const Cursor& cursor, Point pos, graphics::render::Renderer& renderer) const {
+    using graphics::sprite::Sprite;
+    using graphics::sprite::SpriteAnchor;
+    using graphics::geometry::Direction;
+    namespace lighting = graphics::lighting;
+    if (const auto* shape = std::get_if<CursorShape>(&cursor.kind)) {
+        const Point offset = shape_offset(*shape);
+        Sprite{shape_frame(*shape),      {},           {pos.x + offset.x, pos.y + offset.y}, 0,
+               lighting::kFullLight,     SpriteAnchor::BottomCenter, Direction::NE}
+            .draw(renderer, *frame_db_);
+        return;
+    }
+    const auto fid = std::get<asset::frame::FrameId>(cursor.kind);
+    auto set = frame_db_->get(fid);
+    if (!set) return;
+    const auto& frame = (*set)->frame_lists[0].frames[0];
+    Sprite{fid, {}, {pos.x - frame.width / 2, pos.y - frame.height / 2}, 0, lighting::kFullLight, SpriteAnchor::TopLeft,
+           Direction::NE}
+        .draw(renderer, *frame_db_);
 }
 
 void Ui::send_event(Instant now, Handle handle, UiEvent event, std::vector<UiCommand>& out) {

@@ -59,7 +59,7 @@ struct WidgetAt {
 class Ui {
 public:
     // The first mouse bound is the screen, (0, 0, width, height); the mouse starts at (0, 0).
-    Ui(std::int32_t width, std::int32_t height);
+    Ui(asset::frame::SharedFrameDb frame_db, std::int32_t width, std::int32_t height);
 
     graphics::geometry::Point mouse_pos() const { return mouse_pos_; }
     // The point is clamped into the last mouse bound.
@@ -75,10 +75,10 @@ public:
     void restore_cursor();
 
     // A window on top of the stack, visible, with no cursor.
-    util::Handle new_window(const graphics::geometry::Rect& rect);
+    util::Handle new_window(const graphics::geometry::Rect& rect, std::optional<graphics::sprite::Sprite> background);
     // A visible child of `window`; `rect` is relative to the window's top-left corner.
     util::Handle new_widget(util::Handle window, const graphics::geometry::Rect& rect, std::optional<Cursor> cursor,
-                            std::unique_ptr<Widget> widget);
+                            std::optional<graphics::sprite::Sprite> background, std::unique_ptr<Widget> widget);
     // Stores a widget with a base made by the caller (rect in screen pixels), as a child of
     // `parent` (which must be a window) or of none; `Widget::init` runs before this returns.
     util::Handle insert_widget(std::optional<util::Handle> parent, Base base, std::unique_ptr<Widget> widget);
@@ -115,6 +115,9 @@ public:
     void update(Instant now, std::vector<UiCommand>& out);
     // `Widget::sync` for every widget in handle order.
     void sync();
+    // Visible windows bottom to top, each with its background and then its visible children in
+    // order (background, then the widget); then the saved cursor, then the mouse cursor.
+    void render(graphics::render::Renderer& renderer);
 
     // True when the UI took the event; only events it did not take go to the game.
     bool handle_input(const SDL_Event& event, Instant now, std::vector<UiCommand>& out);
@@ -125,6 +128,9 @@ public:
     // A stale handle, or a widget already in use, is fatal.
     void send_event(Instant now, util::Handle handle, UiEvent event, std::vector<UiCommand>& out);
     Cursor effective_cursor() const;
+    // A shape stands on the point (plus its offset); a frame is centred on it. Art that cannot
+    // be loaded draws nothing.
+    void draw_cursor(const Cursor& cursor, graphics::geometry::Point pos, graphics::render::Renderer& renderer) const;
 
 private:
     struct Entry {
@@ -143,7 +149,9 @@ private:
     std::optional<util::Handle> mouse_target() const;
     // MouseLeave to the hover when it is not `target`; then `target` is the hover.
     void move_hover(util::Handle target, Instant now, std::vector<UiCommand>& out);
+    void draw_background(const Base& base, graphics::render::Renderer& renderer) const;
 
+    asset::frame::SharedFrameDb frame_db_;
     // Indexed by handle index; a removed widget leaves null behind, so its index is never used
     // again.
     std::vector<std::unique_ptr<Entry>> entries_;

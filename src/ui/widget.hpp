@@ -9,18 +9,14 @@
 #include <optional>
 #include <vector>
 
+#include "asset/frame/db.hpp"
 #include "graphics/geometry/point.hpp"
+#include "graphics/render/renderer.hpp"
+#include "graphics/sprite/sprite.hpp"
 #include "ui/command.hpp"
 #include "ui/cursor.hpp"
 #include "ui/event.hpp"
 #include "util/slot_map.hpp"
-
-namespace tessarin::asset::frame {
-class FrameDb;
-}
-namespace tessarin::graphics::render {
-class Renderer;
-}
 
 namespace tessarin::ui {
 
@@ -28,6 +24,9 @@ using Instant = std::chrono::steady_clock::time_point;
 
 class Base {
 public:
+    // Drawn under the widget. Its position is an offset from the rect's centre when its anchor
+    // is `Center`, from the rect's top-left corner otherwise.
+    std::optional<graphics::sprite::Sprite> background;
     // Shown while the mouse is over the widget.
     std::optional<Cursor> cursor;
     // Absolute screen pixels.
@@ -75,7 +74,7 @@ struct SyncContext {
 };
 
 struct RenderContext {
-    asset::frame::FrameDb& frame_db;
+    const asset::frame::FrameDb& frame_db;
     graphics::render::Renderer& renderer;
     const Base& base;
     graphics::geometry::Point mouse_pos;

@@ -4,11 +4,13 @@
 // SDL events.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "art.hpp"
 #include "support/sdl_events.hpp"
 #include "ui/ui.hpp"
 
@@ -60,6 +62,8 @@ public:
     Probe(std::vector<Received>& log, Options options) : log_(&log), options_(std::move(options)) {}
 
     std::optional<graphics::geometry::Rect> init_rect;
+    // The is_hovered flag of every render call.
+    std::vector<bool> renders;
 
     void init(const Base& base) override { init_rect = base.rect; }
     void handle_event(HandleEvent& ctx) override {
@@ -72,6 +76,7 @@ public:
             if (options_.on_release) ctx.out(*options_.on_release);
         }
     }
+    void render(RenderContext& ctx) override { renders.push_back(ctx.is_hovered); }
     void sync(SyncContext& ctx) override {
         if (options_.sync_cursor) ctx.base.cursor = options_.sync_cursor;
     }
@@ -83,18 +88,25 @@ private:
 
 inline Instant at_ms(int ms) { return Instant{} + std::chrono::milliseconds(ms); }
 
-// A 640 x 480 UI with the mouse at (320, 240) and a log of every event its probes receive.
+// A 640 x 480 UI over some interface art, with the mouse at (320, 240) and a log of every event
+// its probes receive.
 struct Harness {
-    Ui ui{640, 480};
+    using ArtSetup = std::function<void(InterfaceArt&)>;
+
+    InterfaceArt art;
+    Ui ui;
     std::vector<Received> log;
     std::vector<UiCommand> out;
     Instant now = at_ms(1000);
 
-    Harness() { ui.set_mouse_pos({320, 240}); }
+    explicit Harness(const ArtSetup& setup = {}) : ui(prepared(art, setup).db(), 640, 480) {
+        ui.set_mouse_pos({320, 240});
+    }
 
+    util::Handle window(graphics::geometry::Rect rect) { return ui.new_window(rect, std::nullopt); }
     util::Handle probe(util::Handle window, graphics::geometry::Rect rect, Probe::Options options = {},
                        std::optional<Cursor> cursor = std::nullopt) {
-        return ui.new_widget(window, rect, cursor, std::make_unique<Probe>(log, std::move(options)));
+        return ui.new_widget(window, rect, cursor, std::nullopt, std::make_unique<Probe>(log, std::move(options)));
     }
 
     bool input(const SDL_Event& e) { return ui.handle_input(e, now, out); }
@@ -105,6 +117,12 @@ struct Harness {
     bool release(std::uint8_t button = 1) { return input(tessarin::test::mouse_up(button)); }
     // The log since the last call.
     std::vector<Received> take() { return std::exchange(log, {}); }
+
+private:
+    static InterfaceArt& prepared(InterfaceArt& art, const ArtSetup& setup) {
+        if (setup) setup(art);
+        return art;
+    }
 };
 
 inline UiEvent leave() { return {UiEvent::MouseLeave{}}; }

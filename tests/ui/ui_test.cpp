@@ -7,6 +7,7 @@
 #include <string>
 
 #include "probe.hpp"
+#include "support/recording_renderer.hpp"
 #include "support/sdl_events.hpp"
 
 namespace tessarin::ui {
@@ -26,7 +27,7 @@ using util::Handle;
 
 TEST(UiStore, ChildRectsAreRelativeToTheirWindowAndInitSeesThem) {
     Harness h;
-    Handle win = h.ui.new_window({100, 50, 300, 200});
+    Handle win = h.window({100, 50, 300, 200});
     Handle child = h.probe(win, {10, 10, 20, 20});
     EXPECT_EQ(h.ui.widget_base_mut(child)->rect, (Rect{110, 60, 120, 70}));
     EXPECT_EQ(h.ui.widget_ref<Probe>(child)->init_rect, (Rect{110, 60, 120, 70}));
@@ -40,8 +41,8 @@ TEST(UiStore, ChildRectsAreRelativeToTheirWindowAndInitSeesThem) {
 
 TEST(UiStore, RemovingAWindowRemovesItsChildren) {
     Harness h;
-    Handle below = h.ui.new_window({0, 0, 640, 480});
-    Handle win = h.ui.new_window({0, 0, 100, 100});
+    Handle below = h.window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 100, 100});
     Handle a = h.probe(win, {0, 0, 10, 10});
     Handle b = h.probe(win, {0, 0, 10, 10});
     EXPECT_TRUE(h.ui.remove(win));
@@ -53,7 +54,7 @@ TEST(UiStore, RemovingAWindowRemovesItsChildren) {
 
 TEST(UiStore, RemovingAChildTakesItOutOfItsWindow) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 100, 100});
+    Handle win = h.window({0, 0, 100, 100});
     Handle a = h.probe(win, {0, 0, 10, 10});
     Handle b = h.probe(win, {0, 0, 10, 10});
     EXPECT_TRUE(h.ui.remove(a));
@@ -67,7 +68,7 @@ TEST(UiStore, RemovingAChildTakesItOutOfItsWindow) {
 
 TEST(UiStore, HandlesAreNeverIssuedTwice) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 100, 100});
+    Handle win = h.window({0, 0, 100, 100});
     std::vector<Handle> seen{win};
     for (int i = 0; i < 20; ++i) {
         Handle w = h.probe(win, {0, 0, 10, 10});
@@ -80,7 +81,7 @@ TEST(UiStore, HandlesAreNeverIssuedTwice) {
 
 TEST(UiStore, RemovalClearsCaptureAndHover) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     Handle a = h.probe(win, {300, 200, 400, 300}, Probe::capturing());
     h.move_to({320, 240});
     h.press();
@@ -110,7 +111,7 @@ TEST(UiStoreDeathTest, BrokenInvariantsAreFatal) {
         {"widget of a removed window's child",
          [](Harness& h, Handle win, Handle child) {
              h.ui.remove(win);
-             h.probe(h.ui.new_window({0, 0, 1, 1}), {0, 0, 1, 1});
+             h.probe(h.window({0, 0, 1, 1}), {0, 0, 1, 1});
              h.ui.widget_mut<Probe>(child);
          },
          "stale handle: Handle\\(1:1\\)"},
@@ -161,7 +162,7 @@ TEST(UiStoreDeathTest, BrokenInvariantsAreFatal) {
         EXPECT_EXIT(
             {
                 Harness h;
-                Handle win = h.ui.new_window({0, 0, 100, 100});
+                Handle win = h.window({0, 0, 100, 100});
                 Handle child = h.probe(win, {0, 0, 10, 10});
                 c.run(h, win, child);
             },
@@ -178,10 +179,10 @@ TEST(UiMouse, PositionIsClampedIntoTheLastBound) {
         {{320, 240}, {320, 240}}, {{700, -5}, {639, 0}}, {{-1, 480}, {0, 479}},
         {{INT_MIN, INT_MAX}, {0, 479}}, {{639, 479}, {639, 479}},
     };
-    Ui ui(640, 480);
+    Harness h;
     for (const Case& c : cases) {
-        ui.set_mouse_pos(c.set);
-        EXPECT_EQ(ui.mouse_pos(), c.expected) << fmt::format("{}", c.set);
+        h.ui.set_mouse_pos(c.set);
+        EXPECT_EQ(h.ui.mouse_pos(), c.expected) << fmt::format("{}", c.set);
     }
 }
 
@@ -221,7 +222,7 @@ TEST(UiMouse, RelativeMotionIsClampedToTheScreen) {
 
 TEST(UiRouting, HoverGetsLeaveBeforeTheNewTargetGetsMove) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     Handle a = h.probe(win, {0, 0, 100, 100});
     Handle b = h.probe(win, {100, 0, 200, 100});
     EXPECT_TRUE(h.move_to({50, 50}));
@@ -240,7 +241,7 @@ TEST(UiRouting, HoverGetsLeaveBeforeTheNewTargetGetsMove) {
 
 TEST(UiRouting, CaptureGetsEveryMouseEventWhereverTheMouseIs) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     Handle a = h.probe(win, {0, 0, 100, 100}, Probe::capturing());
     Handle b = h.probe(win, {100, 0, 200, 100});
     h.move_to({50, 50});
@@ -257,10 +258,10 @@ TEST(UiRouting, CaptureGetsEveryMouseEventWhereverTheMouseIs) {
 
 TEST(UiRouting, TheTopWindowsListenerGetsEveryPressFirst) {
     Harness h;
-    Handle lower = h.ui.new_window({0, 0, 640, 480});
+    Handle lower = h.window({0, 0, 640, 480});
     Handle lower_listener = h.probe(lower, {0, 0, 640, 480});
     h.ui.widget_base_mut(lower_listener)->set_listener(true);
-    Handle win = h.ui.new_window({0, 0, 300, 300});
+    Handle win = h.window({0, 0, 300, 300});
     Handle target = h.probe(win, {0, 0, 100, 100});
     Handle hidden = h.probe(win, {0, 0, 1, 1});
     {
@@ -290,8 +291,8 @@ TEST(UiRouting, TheTopWindowsListenerGetsEveryPressFirst) {
 
 TEST(UiRouting, OnlyAVisibleModalWindowBlocksWhatLiesBelow) {
     Harness h;
-    Handle lower = h.ui.new_window({0, 0, 640, 480});
-    Handle modal = h.ui.new_window({200, 200, 300, 300});
+    Handle lower = h.window({0, 0, 640, 480});
+    Handle modal = h.window({200, 200, 300, 300});
     h.ui.widget_base_mut(modal)->set_modal(true);
     Handle inside = h.probe(modal, {0, 0, 50, 50});
     Handle listener = h.probe(modal, {0, 0, 1, 1});
@@ -318,9 +319,9 @@ TEST(UiRouting, OnlyAVisibleModalWindowBlocksWhatLiesBelow) {
 
 TEST(UiRouting, HiddenWidgetsAndWindowsAreNotHit) {
     Harness h;
-    Handle lower = h.ui.new_window({0, 0, 640, 480});
+    Handle lower = h.window({0, 0, 640, 480});
     Handle below = h.probe(lower, {0, 0, 100, 100});
-    Handle win = h.ui.new_window({0, 0, 200, 200});
+    Handle win = h.window({0, 0, 200, 200});
     Handle visible = h.probe(win, {0, 0, 100, 100});
     Handle hidden = h.probe(win, {0, 0, 100, 100});
     h.ui.widget_base_mut(hidden)->visible = false;
@@ -333,7 +334,7 @@ TEST(UiRouting, HiddenWidgetsAndWindowsAreNotHit) {
 
 TEST(UiRouting, KeysReachOnlyTheCapture) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     Handle a = h.probe(win, {0, 0, 640, 480}, Probe::capturing());
     EXPECT_FALSE(h.input(tessarin::test::key_down(SDLK_a)));
     h.press();
@@ -348,7 +349,7 @@ TEST(UiRouting, EventsWithoutATargetAreNotTaken) {
     EXPECT_FALSE(h.move_to({10, 10}));
     EXPECT_FALSE(h.press());
     EXPECT_FALSE(h.release());
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     h.probe(win, {0, 0, 640, 480}, Probe::capturing());
     h.press();
     SDL_Event other{};
@@ -360,7 +361,7 @@ TEST(UiRouting, EventsWithoutATargetAreNotTaken) {
 
 TEST(UiRouting, AMouseOverNothingKeepsTheOldHover) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 100, 100});
+    Handle win = h.window({0, 0, 100, 100});
     h.move_to({10, 10});
     h.take();
     EXPECT_FALSE(h.move_to({300, 300}));
@@ -370,7 +371,7 @@ TEST(UiRouting, AMouseOverNothingKeepsTheOldHover) {
 
 TEST(UiUpdate, ALayoutChangeUnderAStillMouseIsNoticedThenEveryWidgetTicks) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     h.move_to({10, 10});
     Handle late = h.probe(win, {0, 0, 20, 20});
     Handle other = h.probe(win, {100, 100, 120, 120});
@@ -394,7 +395,7 @@ TEST(UiUpdate, ALayoutChangeUnderAStillMouseIsNoticedThenEveryWidgetTicks) {
 
 TEST(UiUpdate, CommandsCarryTheWidgetThatSentThem) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     UiCommandData option{UiCommandData::DialogOption{4}};
     Handle a = h.probe(win, {0, 0, 100, 100}, Probe::releasing(option));
     h.move_to({10, 10});
@@ -409,9 +410,9 @@ TEST(UiCursor, TheFirstCursorThatAppliesWins) {
     Harness h;
     EXPECT_EQ(h.ui.effective_cursor(), Cursor(CursorShape::Arrow));
 
-    Handle win = h.ui.new_window({0, 0, 300, 300});
-    Handle plain = h.probe(win, {0, 0, 100, 100});
-    Handle own = h.probe(win, {100, 0, 200, 100}, Probe::capturing(), widget_cursor);
+    Handle win = h.window({0, 0, 300, 300});
+    h.probe(win, {0, 0, 100, 100});
+    h.probe(win, {100, 0, 200, 100}, Probe::capturing(), widget_cursor);
     h.move_to({50, 50});
     EXPECT_EQ(h.ui.effective_cursor(), Cursor(CursorShape::Arrow));
     h.ui.widget_base_mut(win)->cursor = window_cursor;
@@ -430,12 +431,10 @@ TEST(UiCursor, TheFirstCursorThatAppliesWins) {
     h.ui.widget_base_mut(win)->set_modal(true);
     h.move_to({400, 400});
     EXPECT_EQ(h.ui.effective_cursor(), window_cursor);
-    Handle top = h.ui.new_window({500, 0, 600, 100});
+    Handle top = h.window({500, 0, 600, 100});
     EXPECT_EQ(h.ui.effective_cursor(), Cursor(CursorShape::Arrow));
     h.ui.widget_base_mut(top)->visible = false;
     EXPECT_EQ(h.ui.effective_cursor(), window_cursor);
-    (void)plain;
-    (void)own;
 }
 
 TEST(UiCursor, ShapesAreDrawnFromTheirInterfaceFrames) {
@@ -460,7 +459,7 @@ TEST(UiCursor, ShapesAreDrawnFromTheirInterfaceFrames) {
 
 TEST(UiCursor, RestoringASavedCursorReturnsTheMouseAndRecomputesTheHover) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     Handle a = h.probe(win, {0, 0, 100, 100});
     h.move_to({50, 50});
     h.ui.save_cursor(CursorShape::ActionArrow);
@@ -480,13 +479,85 @@ TEST(UiCursor, RestoringASavedCursorReturnsTheMouseAndRecomputesTheHover) {
 
 TEST(UiSync, WidgetsMayChangeTheirOwnBase) {
     Harness h;
-    Handle win = h.ui.new_window({0, 0, 640, 480});
+    Handle win = h.window({0, 0, 640, 480});
     Handle a = h.probe(win, {0, 0, 100, 100}, Probe::syncing(CursorShape::ArrowUp));
     h.move_to({50, 50});
     EXPECT_EQ(h.ui.effective_cursor(), Cursor(CursorShape::Arrow));
     h.ui.sync();
     EXPECT_EQ(h.ui.widget_base_mut(a)->cursor, Cursor(CursorShape::ArrowUp));
     EXPECT_EQ(h.ui.effective_cursor(), Cursor(CursorShape::ArrowUp));
+}
+
+// Two solid 1 x 1 frames for backgrounds (they sit exactly at their position whatever their
+// anchor), two cursors of equal size, and a 30 x 21 frame.
+void render_art(test::InterfaceArt& art) {
+    art.frame(1, 1, 1).frame(2, 1, 1).frame(267, 9, 12).frame(285, 9, 12).frame(400, 30, 21);
+}
+
+TEST(UiRender, WindowsBottomUpEachWithBackgroundsThenChildrenThenTheCursor) {
+    Harness h(render_art);
+    tessarin::test::RecordingRenderer renderer;
+    auto sprite = [](std::uint32_t idx, Point pos, graphics::sprite::SpriteAnchor anchor) {
+        return graphics::sprite::Sprite{test::interface_art(idx), {}, pos, 0, 0x10000, anchor,
+                                        graphics::geometry::Direction::NE};
+    };
+    using graphics::sprite::SpriteAnchor;
+    Handle lower = h.ui.new_window({10, 10, 200, 200}, sprite(1, {3, 4}, SpriteAnchor::TopLeft));
+    Handle centred = h.ui.new_widget(lower, {0, 0, 41, 20}, std::nullopt, sprite(2, {1, 1}, SpriteAnchor::Center),
+                                     std::make_unique<Probe>(h.log, Probe::Options{}));
+    Handle hovered = h.probe(lower, {50, 50, 60, 60});
+    Handle hidden_child = h.ui.new_widget(lower, {0, 0, 5, 5}, std::nullopt, sprite(2, {0, 0}, SpriteAnchor::TopLeft),
+                                          std::make_unique<Probe>(h.log, Probe::Options{}));
+    h.ui.widget_base_mut(hidden_child)->visible = false;
+    Handle hidden = h.ui.new_window({0, 0, 640, 480}, sprite(1, {0, 0}, SpriteAnchor::TopLeft));
+    Handle under_hidden = h.probe(hidden, {0, 0, 10, 10});
+    h.ui.widget_base_mut(hidden)->visible = false;
+    h.move_to({65, 65});
+
+    h.ui.render(renderer);
+    const util::Handle bg1 = h.art.texture(1), bg2 = h.art.texture(2), arrow = h.art.texture(267);
+    auto textures = renderer.textures();
+    ASSERT_EQ(textures.size(), 3u);
+    EXPECT_EQ(textures[0].texture, bg1);
+    EXPECT_EQ(textures[0].pos, (Point{13, 14}));
+    // A centred background is placed from the rect's centre, (30, 20).
+    EXPECT_EQ(textures[1].texture, bg2);
+    EXPECT_EQ(textures[1].pos, (Point{31, 21}));
+    EXPECT_EQ(textures[2].texture, arrow);
+    EXPECT_EQ(h.ui.widget_ref<Probe>(centred)->renders, std::vector<bool>{false});
+    EXPECT_EQ(h.ui.widget_ref<Probe>(hovered)->renders, std::vector<bool>{true});
+    EXPECT_TRUE(h.ui.widget_ref<Probe>(hidden_child)->renders.empty());
+    EXPECT_TRUE(h.ui.widget_ref<Probe>(under_hidden)->renders.empty());
+}
+
+TEST(UiRender, CursorsStandOnTheMouseAndASavedOneOnItsPlace) {
+    Harness h(render_art);
+    tessarin::test::RecordingRenderer renderer;
+    const util::Handle arrow = h.art.texture(267), flipped = h.art.texture(285), frame = h.art.texture(400);
+    h.ui.set_mouse_pos({100, 100});
+    h.ui.draw_cursor(CursorShape::Arrow, {100, 100}, renderer);
+    h.ui.draw_cursor(CursorShape::ActionArrowFlipped, {100, 100}, renderer);
+    h.ui.draw_cursor(test::interface_art(400), {100, 100}, renderer);
+    // A shape whose art is missing draws nothing.
+    h.ui.draw_cursor(CursorShape::Pick, {100, 100}, renderer);
+    auto textures = renderer.textures();
+    ASSERT_EQ(textures.size(), 3u);
+    EXPECT_EQ(textures[0].texture, arrow);
+    EXPECT_EQ(textures[1].texture, flipped);
+    EXPECT_EQ(textures[1].pos, (Point{textures[0].pos.x - 14, textures[0].pos.y + 22}));
+    EXPECT_EQ(textures[2].texture, frame);
+    EXPECT_EQ(textures[2].pos, (Point{85, 90}));
+    EXPECT_EQ(textures[2].light, 0x10000u);
+
+    renderer.clear_calls();
+    h.ui.save_cursor(test::interface_art(400));
+    h.ui.set_mouse_pos({300, 200});
+    h.ui.render(renderer);
+    textures = renderer.textures();
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_EQ(textures[0].texture, frame);
+    EXPECT_EQ(textures[0].pos, (Point{85, 90}));
+    EXPECT_EQ(textures[1].texture, arrow);
 }
 
 }  // namespace
