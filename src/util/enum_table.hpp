@@ -26,6 +26,9 @@ struct EnumEntry {
     E value;
     std::string_view name;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <typename E>
+EnumEntry(E, std::string_view) -> EnumEntry<E>;
 
 template <typename E>
 struct EnumTraits;
