@@ -62,7 +62,8 @@ io::Result<Font> read_fon(std::span<const std::uint8_t> data, const util::Shared
         const auto [width, offset] = entries[i];
         const std::size_t row_bytes = (std::size_t(width) + 7) / 8;
         std::vector<std::uint8_t> texels(std::size_t(width) * std::size_t(height));
-        for (std::size_t y = 0; y < std::size_t(height); ++y) {
+        // An empty glyph has no rows to walk, however tall the font says it is.
+        for (std::size_t y = 0; !texels.empty() && y < std::size_t(height); ++y) {
             const std::uint8_t* row = bitmap.data() + offset + y * row_bytes;
             std::uint8_t* out = texels.data() + y * std::size_t(width);
             for (std::size_t x = 0; x < std::size_t(width); ++x) out[x] = (row[x >> 3] >> (7 - (x & 7)) & 1) ? 7 : 0;

@@ -98,6 +98,19 @@ TEST(ReadFon, TakesUpTo256Glyphs) {
                   read_fon);
 }
 
+// Empty glyphs cost nothing, whatever the height says.
+TEST(ReadFon, EmptyGlyphsOfAnyHeightAreReadAtOnce) {
+    test::FonWriter w;
+    w.height = 0x7FFFFFFF;
+    w.glyphs.assign(256, {0, 0});
+    const auto registry = util::make_shared_cell<TextureRegistry>();
+    const io::Result<Font> font = read_fon(w.bytes(), registry);
+    ASSERT_TRUE(font) << font.error().message;
+    ASSERT_EQ(font->glyphs.size(), 256u);
+    EXPECT_EQ(font->glyphs[255].width, 0);
+    EXPECT_EQ(font->glyphs[255].height, 0x7FFFFFFF);
+}
+
 TEST(ReadFon, BrokenFilesFail) {
     const auto fon = [](std::function<void(test::FonWriter&)> change) {
         return [change] {
