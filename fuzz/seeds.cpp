@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "asset/gam.hpp"
+#include "util/enum_table.hpp"
 #include "dat2_names.hpp"
 #include "support/dat2_writer.hpp"
 #include "support/font_writer.hpp"
 #include "support/frm_writer.hpp"
 #include "support/palette_file.hpp"
+#include "support/pro_writer.hpp"
 #include "support/script_asm.hpp"
 #include "support/text_formats.hpp"
 
@@ -131,6 +133,18 @@ Bytes dat2_archive() {
     return w.build();
 }
 
+// One valid prototype of every kind and sub-kind, named after it.
+void add_protos(Corpus& c) {
+    for (const auto& e : util::EnumTraits<asset::ItemKind>::entries)
+        c.add("pro", "item_" + std::string(e.name), test::ProWriter::of_item(e.value).build());
+    for (const auto& e : util::EnumTraits<asset::SceneryKind>::entries)
+        c.add("pro", "scenery_" + std::string(e.name), test::ProWriter::of_scenery(e.value).build());
+    c.add("pro", "critter", test::ProWriter::of_critter().build());
+    c.add("pro", "wall", test::ProWriter::of_wall().build());
+    c.add("pro", "tile", test::ProWriter::of_tile().build());
+    c.add("pro", "misc", test::ProWriter::of_misc().build());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +175,6 @@ int main(int argc, char** argv) {
     c.add("aaf", "three_glyphs", aaf());
     c.add("int", "plain", program_plain());
     c.add("int", "procedures", program_procs());
+    add_protos(c);
     return 0;
 }
