@@ -2,7 +2,6 @@
 
 #include "asset/gam.hpp"
 #include "fuzz.hpp"
-#include "support/memory_reader.hpp"
 
 using namespace tessarin;
 

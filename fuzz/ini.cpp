@@ -2,14 +2,5 @@
 
 #include "asset/ini.hpp"
 #include "fuzz.hpp"
-#include "support/memory_reader.hpp"
 
-using namespace tessarin;
-
-TESSARIN_FUZZ_QUIET_LOG()
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fs::Reader reader = test::memory_reader(fuzz::text(data, size));
-    (void)asset::read_ini(reader);
-    return 0;
-}
+TESSARIN_FUZZ_STREAM_TARGET(tessarin::asset::read_ini)

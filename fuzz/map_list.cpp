@@ -2,15 +2,10 @@
 
 #include "asset/map/db.hpp"
 #include "fuzz.hpp"
-#include "support/memory_reader.hpp"
 
 using namespace tessarin;
 
-TESSARIN_FUZZ_QUIET_LOG()
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fs::Reader reader = test::memory_reader(fuzz::text(data, size));
+TESSARIN_FUZZ_STREAM_TARGET([](fs::Reader& reader) {
     const auto ini = asset::read_ini(reader);
     if (ini) (void)asset::map::MapDb::from_ini(*ini);
-    return 0;
-}
+})
