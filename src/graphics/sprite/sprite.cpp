@@ -1,31 +1,19 @@
 #include "graphics/sprite/sprite.hpp"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "log/log.hpp"
+#include "util/numeric.hpp"
 
 namespace tessarin::graphics::sprite {
 
 using color::Rgb15;
 using geometry::Rect;
 using render::OutlineColor;
+using util::saturate_i32;
+using util::saturating_trunc_i32;
 
 namespace {
 
 constexpr const char* kTarget = "tessarin::graphics::sprite";
-
-std::int32_t clamp_i32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
-// A double truncated toward zero, saturating at the 32-bit range.
-std::int32_t trunc_i32(double v) {
-    return static_cast<std::int32_t>(std::clamp(std::trunc(v), double(std::numeric_limits<std::int32_t>::min()),
-                                                double(std::numeric_limits<std::int32_t>::max())));
-}
 
 // The frame set of `fid`, or none (logged) when it cannot be loaded.
 asset::frame::SharedFrameSet frame_set(const asset::frame::FrameDb& frames, asset::frame::FrameId fid) {
@@ -42,7 +30,7 @@ const asset::frame::Frame* frame_at(const asset::frame::FrameList& list, std::ui
 // Where a w x h frame's top-left corner goes when its bottom centre stands at `pos` plus the
 // list's centre shift.
 geometry::Point bottom_centered(geometry::Point pos, geometry::Point center, std::int32_t w, std::int32_t h) {
-    return {clamp_i32(std::int64_t{pos.x} + center.x - w / 2), clamp_i32(std::int64_t{pos.y} + center.y + 1 - h)};
+    return {saturate_i32(std::int64_t{pos.x} + center.x - w / 2), saturate_i32(std::int64_t{pos.y} + center.y + 1 - h)};
 }
 
 void draw_fit(render::Renderer& renderer, const render::TextureHandle& texture, geometry::Point pos, std::int32_t w,
@@ -53,16 +41,16 @@ void draw_fit(render::Renderer& renderer, const render::TextureHandle& texture, 
         const double aspect = double(w) / double(h);
         if (aspect >= double(box.width) / double(box.height)) {
             width = box.width;
-            height = trunc_i32(box.width / aspect);
+            height = saturating_trunc_i32(box.width / aspect);
         } else {
-            width = trunc_i32(aspect * box.height);
+            width = saturating_trunc_i32(aspect * box.height);
             height = box.height;
         }
     }
     const std::int64_t left = std::int64_t{pos.x} + (std::int64_t{box.width} - width) / 2;
     const std::int64_t top = std::int64_t{pos.y} + (std::int64_t{box.height} - height) / 2;
-    renderer.draw_scaled(texture,
-                         Rect{clamp_i32(left), clamp_i32(top), clamp_i32(left + width), clamp_i32(top + height)});
+    renderer.draw_scaled(
+        texture, Rect{saturate_i32(left), saturate_i32(top), saturate_i32(left + width), saturate_i32(top + height)});
 }
 
 }  // namespace
@@ -109,7 +97,7 @@ Rect Sprite::draw(render::Renderer& renderer, const asset::frame::FrameDb& frame
     const std::int32_t w = frame->width, h = frame->height;
     geometry::Point top_left = pos;
     if (anchor == SpriteAnchor::Center) {
-        top_left = {clamp_i32(std::int64_t{pos.x} - w / 2), clamp_i32(std::int64_t{pos.y} - h / 2)};
+        top_left = {saturate_i32(std::int64_t{pos.x} - w / 2), saturate_i32(std::int64_t{pos.y} - h / 2)};
     }
     if (anchor == SpriteAnchor::BottomCenter) top_left = bottom_centered(pos, list.center, w, h);
     const auto [left, top] = top_left;
@@ -134,7 +122,7 @@ Rect Sprite::draw(render::Renderer& renderer, const asset::frame::FrameDb& frame
     } else {
         draw_fit(renderer, texture, pos, w, h, std::get<Effect::Fit>(effect.kind));
     }
-    return Rect{left, top, clamp_i32(std::int64_t{left} + w), clamp_i32(std::int64_t{top} + h)};
+    return Rect{left, top, saturate_i32(std::int64_t{left} + w), saturate_i32(std::int64_t{top} + h)};
 }
 
 }  // namespace tessarin::graphics::sprite
