@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <limits>
 
 #include "graphics/geometry/direction.hpp"
 #include "graphics/geometry/grid_math.hpp"
 #include "graphics/geometry/hex.hpp"
+#include "graphics/lighting/light_map.hpp"
 #include "util/fatal.hpp"
+#include "util/numeric.hpp"
 
 namespace tessarin::graphics::lighting {
 
@@ -260,9 +261,7 @@ void LightGrid::apply(const void* view, VisitHex visit, geometry::EPoint pos, st
 }
 
 void LightGrid::add_saturating(std::int32_t& level, std::int64_t amount) {
-    const std::int64_t sum = std::int64_t{level} + amount;
-    level = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+    level = util::saturate_i32(std::int64_t{level} + amount);
 }
 
 std::uint32_t LightGrid::clamp_level(std::int32_t level) {

@@ -30,7 +30,6 @@ struct LightObject {
 class LightGrid {
 public:
     static constexpr std::int32_t kBaseLevel = 655;  // every hex before any emitter
-    static constexpr std::uint32_t kFullLight = 0x10000;
     static constexpr std::uint32_t kMaxRadius = 8;
 
     // An elevation count of 0 is fatal.
