@@ -1,7 +1,7 @@
 #include "graphics/font/font.hpp"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
 #include "util/fatal.hpp"
 #include "util/numeric.hpp"
@@ -15,10 +15,6 @@ bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 bool is_space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
 bool is_break(char c) { return is_space(c) || c == '-'; }
-
-bool fits_i32(std::int64_t v) {
-    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
-}
 
 }  // namespace
 
@@ -118,7 +114,7 @@ void Font::draw(render::Renderer& renderer, std::string_view text, std::int32_t 
             if (!g) continue;
             const std::int64_t top = pen_y + height - g->height;
             // A glyph whose position leaves the 32-bit range is far outside any frame.
-            if (fits_i32(pen_x) && fits_i32(top)) {
+            if (std::in_range<std::int32_t>(pen_x) && std::in_range<std::int32_t>(top)) {
                 const auto gx = static_cast<std::int32_t>(pen_x), gy = static_cast<std::int32_t>(top);
                 renderer.draw_alpha(color, options.bg_color, gx, gy, g->texture);
                 if (options.outline) renderer.draw_outline(g->texture, gx, gy, *options.outline);

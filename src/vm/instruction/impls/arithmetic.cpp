@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "vm/instruction/adapter.hpp"
 #include "vm/instruction/trace.hpp"
@@ -63,7 +64,7 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
 }
 
 Result<Value> checked(std::int64_t exact) {
-    if (exact < kIntMin || exact > std::numeric_limits<std::int32_t>::max()) return fail(Error::bad_content());
+    if (!std::in_range<std::int32_t>(exact)) return fail(Error::bad_content());
     return Value::from_int(static_cast<std::int32_t>(exact));
 }
 
