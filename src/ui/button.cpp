@@ -8,22 +8,13 @@ namespace {
 
 constexpr std::uint8_t kLeftButton = 1;
 
-Sprite picture(asset::frame::FrameId fid) {
-    return Sprite{fid,
-                  {},
-                  {0, 0},
-                  0,
-                  graphics::lighting::kFullLight,
-                  graphics::sprite::SpriteAnchor::TopLeft,
-                  graphics::geometry::Direction::NE};
-}
-
 }  // namespace
 
 Button::Button(asset::frame::FrameId down, asset::frame::FrameId up, std::optional<UiCommandData> command)
     : command(std::move(command)) {
-    look(ButtonState::Down).sprite = picture(down);
-    look(ButtonState::Up).sprite = picture(up);
+    // A sprite's defaults: full light, top-left anchor, the first frame.
+    look(ButtonState::Down).sprite = Sprite{.fid = down};
+    look(ButtonState::Up).sprite = Sprite{.fid = up};
 }
 
 void Button::set_text(const ButtonText& text) {

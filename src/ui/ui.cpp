@@ -214,13 +214,11 @@ void Ui::render(graphics::render::Renderer& renderer) {
 
 void Ui::draw_cursor(const Cursor& cursor, Point pos, graphics::render::Renderer& renderer) const {
     using graphics::sprite::Sprite;
-    using graphics::sprite::SpriteAnchor;
-    using graphics::geometry::Direction;
-    namespace lighting = graphics::lighting;
     if (const auto* shape = std::get_if<CursorShape>(&cursor.kind)) {
         const Point offset = shape_offset(*shape);
-        Sprite{shape_frame(*shape),      {},           {pos.x + offset.x, pos.y + offset.y}, 0,
-               lighting::kFullLight,     SpriteAnchor::BottomCenter, Direction::NE}
+        Sprite{.fid = shape_frame(*shape),
+               .pos = {pos.x + offset.x, pos.y + offset.y},
+               .anchor = graphics::sprite::SpriteAnchor::BottomCenter}
             .draw(renderer, *frame_db_);
         return;
     }
@@ -228,9 +226,7 @@ void Ui::draw_cursor(const Cursor& cursor, Point pos, graphics::render::Renderer
     auto set = frame_db_->get(fid);
     if (!set) return;
     const auto& frame = (*set)->frame_lists[0].frames[0];
-    Sprite{fid, {}, {pos.x - frame.width / 2, pos.y - frame.height / 2}, 0, lighting::kFullLight, SpriteAnchor::TopLeft,
-           Direction::NE}
-        .draw(renderer, *frame_db_);
+    Sprite{.fid = fid, .pos = {pos.x - frame.width / 2, pos.y - frame.height / 2}}.draw(renderer, *frame_db_);
 }
 
 void Ui::send_event(Instant now, Handle handle, UiEvent event, std::vector<UiCommand>& out) {

@@ -498,8 +498,7 @@ TEST(UiRender, WindowsBottomUpEachWithBackgroundsThenChildrenThenTheCursor) {
     Harness h(render_art);
     tessarin::test::RecordingRenderer renderer;
     auto sprite = [](std::uint32_t idx, Point pos, graphics::sprite::SpriteAnchor anchor) {
-        return graphics::sprite::Sprite{test::interface_art(idx), {}, pos, 0, 0x10000, anchor,
-                                        graphics::geometry::Direction::NE};
+        return graphics::sprite::Sprite{.fid = test::interface_art(idx), .pos = pos, .anchor = anchor};
     };
     using graphics::sprite::SpriteAnchor;
     Handle lower = h.ui.new_window({10, 10, 200, 200}, sprite(1, {3, 4}, SpriteAnchor::TopLeft));

@@ -163,8 +163,7 @@ TEST(Button, ADisabledButtonIgnoresTheMouseAndShowsItsDisabledLook) {
     EXPECT_TRUE(h.out.empty());
     EXPECT_TRUE(h.pictures().empty());
     h.ui.widget_mut<Button>(h.button)->look(ButtonState::Disabled).sprite =
-        graphics::sprite::Sprite{test::interface_art(35), {}, {0, 0}, 0, 0x10000,
-                                 graphics::sprite::SpriteAnchor::TopLeft, graphics::geometry::Direction::NE};
+        graphics::sprite::Sprite{.fid = test::interface_art(35)};
     EXPECT_EQ(h.pictures(), std::vector<Handle>{h.art.texture(35)});
     h.ui.widget_mut<Button>(h.button)->set_enabled(true);
     EXPECT_EQ(h.state(), ButtonState::Up);
