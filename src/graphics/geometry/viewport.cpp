@@ -5,9 +5,9 @@
 namespace tessarin::graphics::geometry {
 
 void Viewport::center_on_hex(Point h) {
-    const Point a = hex::to_screen(h);
-    origin.x = rect.left + rect.width() / 2 - (a.x + 16);
-    origin.y = rect.top + rect.height() / 2 - (a.y + 8);
+    const Point c = hex::center_to_screen(h);
+    origin.x = rect.left + rect.width() / 2 - c.x;
+    origin.y = rect.top + rect.height() / 2 - c.y;
 }
 
 }  // namespace tessarin::graphics::geometry
