@@ -421,11 +421,6 @@ constexpr std::string_view opcode_name(Opcode op) {
     return i == kOpcodeCount ? std::string_view("?") : kOpcodes[i].name;
 }
 
-constexpr OpcodeClass opcode_class(Opcode op) {
-    const std::size_t i = detail::opcode_position(opcode_value(op));
-    return i == kOpcodeCount ? OpcodeClass::Unimplemented : kOpcodes[i].cls;
-}
-
 }  // namespace tessarin::vm::instruction
 
 template <>
