@@ -1,5 +1,7 @@
 #include "support/font_builder.hpp"
 
+#include "support/font_writer.hpp"
+
 namespace tessarin::test {
 
 using namespace graphics;
@@ -11,7 +13,7 @@ FontBuilder::FontBuilder(util::Shared<render::TextureRegistry> registry, std::in
 FontBuilder& FontBuilder::glyph(std::uint8_t byte, const std::vector<std::string>& rows) {
     Shape s{rows.empty() ? 0 : static_cast<std::int32_t>(rows[0].size()), static_cast<std::int32_t>(rows.size()), {}};
     for (const std::string& row : rows) {
-        for (char c : row) s.texels.push_back(c == '.' ? 0 : c >= '0' && c <= '9' ? c - '0' : 7);
+        for (char c : row) s.texels.push_back(coverage_level(c));
     }
     shapes_[byte] = std::move(s);
     return *this;

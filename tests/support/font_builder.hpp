@@ -17,8 +17,8 @@ public:
     FontBuilder(util::Shared<graphics::render::TextureRegistry> registry, std::int32_t height,
                 std::int32_t horz_spacing = 0, std::int32_t vert_spacing = 0);
 
-    // The glyph of `byte` drawn from rows of text: '.' is coverage 0, a digit its own level, any
-    // other character 7. Its width is the rows' length, its height their count.
+    // The glyph of `byte` drawn from rows of text, each character a `coverage_level`. Its width
+    // is the rows' length, its height their count.
     FontBuilder& glyph(std::uint8_t byte, const std::vector<std::string>& rows);
     // Full-coverage blocks of width x height for the bytes first..last that have no glyph yet.
     FontBuilder& blocks(std::uint8_t first, std::uint8_t last, std::int32_t width, std::int32_t height);

@@ -37,7 +37,7 @@ AafWriter& AafWriter::glyph(std::uint8_t byte, const std::vector<std::string>& r
     g.pixels.clear();
     for (const std::string& row : rows) {
         if (row.size() != static_cast<std::size_t>(g.width)) throw std::invalid_argument("AAF glyph rows differ in length");
-        for (char c : row) g.pixels.push_back(c == '.' ? 0 : c >= '0' && c <= '9' ? c - '0' : 7);
+        for (char c : row) g.pixels.push_back(coverage_level(c));
     }
     return *this;
 }

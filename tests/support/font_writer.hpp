@@ -11,6 +11,13 @@
 
 namespace tessarin::test {
 
+// A coverage level drawn as text, as glyph rows are written here and in `FontBuilder`: '.' is
+// 0, a digit its own level, any other character 7.
+inline std::uint8_t coverage_level(char c) {
+    if (c == '.') return 0;
+    return c >= '0' && c <= '9' ? static_cast<std::uint8_t>(c - '0') : 7;
+}
+
 // A FON file (little-endian): header, glyph table, bitmap data.
 struct FonWriter {
     struct Glyph {
@@ -47,8 +54,7 @@ struct AafWriter {
     std::int16_t vert_spacing = 0;
     std::array<Glyph, 256> glyphs;
 
-    // Sets the glyph of `byte` from rows of text: a digit is that pixel value, '.' is 0, any
-    // other character 7.
+    // Sets the glyph of `byte` from rows of text, each character a `coverage_level`.
     AafWriter& glyph(std::uint8_t byte, const std::vector<std::string>& rows);
 
     std::vector<std::uint8_t> bytes() const;
