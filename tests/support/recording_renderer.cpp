@@ -4,22 +4,6 @@ namespace tessarin::test {
 
 using graphics::render::TextureHandle;
 
-std::vector<TextCall> RecordingRenderer::texts() const {
-    std::vector<TextCall> out;
-    for (const auto& c : calls) {
-        if (auto* t = std::get_if<TextCall>(&c)) out.push_back(*t);
-    }
-    return out;
-}
-
-std::vector<TextureCall> RecordingRenderer::textures() const {
-    std::vector<TextureCall> out;
-    for (const auto& c : calls) {
-        if (auto* t = std::get_if<TextureCall>(&c)) out.push_back(*t);
-    }
-    return out;
-}
-
 void RecordingRenderer::texture_call(const char* op, const TextureHandle& texture, std::int32_t x, std::int32_t y,
                                      std::uint32_t light) {
     calls.push_back(TextureCall{op, texture.key(), {x, y}, light});

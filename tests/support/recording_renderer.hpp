@@ -53,8 +53,8 @@ public:
 
     std::vector<RecordedCall> calls;
 
-    std::vector<TextCall> texts() const;
-    std::vector<TextureCall> textures() const;
+    std::vector<TextCall> texts() const { return calls_of<TextCall>(); }
+    std::vector<TextureCall> textures() const { return calls_of<TextureCall>(); }
     void clear_calls() { calls.clear(); }
 
     void cleanup() override;
@@ -86,6 +86,14 @@ public:
     void draw_scaled(const graphics::render::TextureHandle& texture, const graphics::geometry::Rect& destination) override;
 
 private:
+    template <typename Call>
+    std::vector<Call> calls_of() const {
+        std::vector<Call> out;
+        for (const RecordedCall& c : calls) {
+            if (const auto* call = std::get_if<Call>(&c)) out.push_back(*call);
+        }
+        return out;
+    }
     void texture_call(const char* op, const graphics::render::TextureHandle& texture, std::int32_t x, std::int32_t y,
                       std::uint32_t light = 0);
     graphics::font::SharedFonts fonts_;
