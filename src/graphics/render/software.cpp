@@ -348,8 +348,11 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
     const std::uint8_t* texels = t.pixels.data();
     // Outline pixels sit where opacity changes between neighbouring texels. Each row is handled
     // with its own changes along the row first and then those against the row above, which
-    // writes every pixel in the order of a whole row pass followed by a column pass.
-    for (std::int64_t i = 0; i <= h; ++i) {
+    // writes every pixel in the order of a whole row pass followed by a column pass. Step i
+    // writes only on screen rows y + i - 1 and y + i, so the steps outside the clip are skipped.
+    const std::int64_t first_step = std::max<std::int64_t>(0, top - y);
+    const std::int64_t last_step = std::min<std::int64_t>(h, bottom - y);
+    for (std::int64_t i = first_step; i <= last_step; ++i) {
         const std::uint8_t* above = i > 0 ? texels + (i - 1) * w : nullptr;
         const std::uint8_t* here = i < h ? texels + i * w : nullptr;
         const std::uint8_t c = row_color(i);

@@ -9,6 +9,7 @@ namespace tessarin::graphics::render {
 namespace {
 
 using color::Rgb15;
+using geometry::Rect;
 using test::RenderScene;
 using namespace test::scene;
 
@@ -191,6 +192,26 @@ TEST(DrawOutline, OnlyPixelsOfTheWholeOutlineInsideTheClipAreDrawn) {
     s.renderer().reset_clip_rect();
     s.renderer().draw_outline(s.shape({"#"}, lit_grey(9)), INT_MAX, INT_MIN, {OutlineColor::Solid{Rgb15(5, 5, 5)}});
     EXPECT_EQ(s.at(5, 4), lit_grey(1));
+}
+
+TEST(DrawOutline, AClipKeepsEachPixelOfTheWholeOutline) {
+    // Row colours and the pass order show through wherever the clip cuts the rows.
+    const std::vector<std::string> shape = {"..#..", ".###.", "#####", ".#.#.", "#...#", "..#.."};
+    const Rect clips[] = {{0, 3, 9, 6}, {0, 0, 9, 2}, {0, 7, 9, 9}, {2, 2, 5, 5}};
+    for (const Rect& clip : clips) {
+        RenderScene clipped(9, 9), whole(9, 9);
+        for (RenderScene* s : {&clipped, &whole}) s->fill(lit_grey(1));
+        clipped.renderer().set_clip_rect(clip);
+        for (RenderScene* s : {&clipped, &whole}) {
+            s->renderer().draw_outline(s->shape(shape, lit_grey(9)), 2, 1, {OutlineColor::PaletteRange{229, 4}});
+        }
+        for (int y = 0; y < 9; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                EXPECT_EQ(clipped.at(x, y), clip.contains({x, y}) ? whole.at(x, y) : lit_grey(1))
+                    << x << "," << y << " in " << clip.top << ".." << clip.bottom;
+            }
+        }
+    }
 }
 
 TEST(DrawOutlineDeathTest, APaletteRangeMustNotWrap) {
