@@ -43,4 +43,8 @@ std::string art_path(asset::EntityKind kind, std::string_view name) {
     return "art/" + std::string(dir_of(kind)) + "/" + std::string(name);
 }
 
+asset::frame::FrameId interface_art(std::uint32_t idx) {
+    return *asset::frame::FrameId::try_from(static_cast<std::uint32_t>(asset::EntityKind::Interface) << 24 | idx);
+}
+
 }  // namespace tessarin::test

@@ -3,12 +3,14 @@
 // The eleven art lists that the frame database reads, written into a resource directory's
 // "data" tree as "art/<dir>/<dir>.lst". A kind without lines gets an empty list.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "asset/entity_kind.hpp"
+#include "asset/frame/id.hpp"
 #include "support/resource_dir.hpp"
 
 namespace tessarin::test {
@@ -33,5 +35,8 @@ private:
 
 // The data path of a kind's art file: "art/<dir>/" + name.
 std::string art_path(asset::EntityKind kind, std::string_view name);
+
+// The id of line `idx` (below 4096) of the interface art list.
+asset::frame::FrameId interface_art(std::uint32_t idx);
 
 }  // namespace tessarin::test

@@ -16,9 +16,7 @@
 
 namespace tessarin::ui::test {
 
-inline asset::frame::FrameId interface_art(std::uint32_t idx) {
-    return *asset::frame::FrameId::try_from(static_cast<std::uint32_t>(asset::EntityKind::Interface) << 24 | idx);
-}
+using tessarin::test::interface_art;
 
 class InterfaceArt {
 public:

@@ -20,12 +20,9 @@ using geometry::Direction;
 using geometry::Point;
 using geometry::Rect;
 using test::FrmWriter;
+using test::interface_art;
 using namespace test::scene;
 using Picture = std::vector<std::string>;
-
-FrameId interface_art(std::uint32_t idx) {
-    return *FrameId::try_from(static_cast<std::uint32_t>(EntityKind::Interface) << 24 | idx);
-}
 
 // Interface art, one frame set per line of the list, drawn into a small scene over one texture
 // registry.
