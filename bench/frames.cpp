@@ -53,9 +53,9 @@ public:
     ArtDir() {
         std::string templ = (std::filesystem::temp_directory_path() / "tessarin-bench-XXXXXX").string();
         root_ = mkdtemp(templ.data());
-        for (const char* dir : {"items", "critters", "scenery", "walls", "tiles", "misc", "intrface", "inven", "heads",
-                                "backgrnd", "knackbook"}) {
-            write(std::string("art/") + dir + "/" + dir + ".lst", dir == std::string("critters") ? "hapowr\n" : "");
+        for (const auto& entry : util::EnumTraits<asset::EntityKind>::entries) {
+            const std::string dir(asset::kind_directory(entry.value));
+            write("art/" + dir + "/" + dir + ".lst", entry.value == asset::EntityKind::Critter ? "hapowr\n" : "");
         }
         const auto frm = critter_frm();
         const std::string bytes(frm.begin(), frm.end());

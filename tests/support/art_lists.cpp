@@ -6,14 +6,11 @@
 
 namespace tessarin::test {
 
-namespace {
-
-constexpr std::string_view kDirs[11] = {"items", "critters", "scenery", "walls",    "tiles",    "misc",
-                                        "intrface", "inven", "heads",   "backgrnd", "knackbook"};
-
-std::string_view dir_of(asset::EntityKind kind) { return kDirs[static_cast<std::size_t>(kind)]; }
-
-}  // namespace
+std::string_view kind_dir(asset::EntityKind kind) {
+    constexpr std::string_view kDirs[11] = {"items", "critters", "scenery", "walls",    "tiles",    "misc",
+                                            "intrface", "inven", "heads",   "backgrnd", "knackbook"};
+    return kDirs[static_cast<std::size_t>(kind)];
+}
 
 ArtLists& ArtLists::list(asset::EntityKind kind, std::vector<std::string> lines) {
     entries_[static_cast<std::size_t>(kind)].lines = std::move(lines);
@@ -35,12 +32,12 @@ void ArtLists::write(ResourceDir& dir) const {
         const Entry& e = entries_[k];
         if (e.omitted) continue;
         const auto kind = static_cast<asset::EntityKind>(k);
-        dir.data_file(art_path(kind, std::string(dir_of(kind)) + ".lst"), e.raw ? *e.raw : lst_text(e.lines));
+        dir.data_file(art_path(kind, std::string(kind_dir(kind)) + ".lst"), e.raw ? *e.raw : lst_text(e.lines));
     }
 }
 
 std::string art_path(asset::EntityKind kind, std::string_view name) {
-    return "art/" + std::string(dir_of(kind)) + "/" + std::string(name);
+    return "art/" + std::string(kind_dir(kind)) + "/" + std::string(name);
 }
 
 asset::frame::FrameId interface_art(std::uint32_t idx) {

@@ -33,6 +33,10 @@ private:
     Entry entries_[11];
 };
 
+// The directory of a kind under "art/" and, for Item to Misc, under "proto/": "items", "critters",
+// "scenery", "walls", "tiles", "misc", "intrface", "inven", "heads", "backgrnd", "knackbook".
+std::string_view kind_dir(asset::EntityKind kind);
+
 // The data path of a kind's art file: "art/<dir>/" + name.
 std::string art_path(asset::EntityKind kind, std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "support/art_lists.hpp"
 #include "support/byte_writer.hpp"
 #include "support/resource_dir.hpp"
 #include "support/text_formats.hpp"
@@ -106,16 +107,11 @@ std::vector<std::uint8_t> ProWriter::build() const {
     return b.take();
 }
 
-std::string_view proto_dir(asset::EntityKind kind) {
-    constexpr std::array<std::string_view, 6> dirs = {"items", "critters", "scenery", "walls", "tiles", "misc"};
-    return dirs.at(static_cast<std::size_t>(kind));
-}
-
 std::uint32_t ProtoDirBuilder::add(std::string_view file_name, const ProWriter& pro) {
     const auto kind = static_cast<EntityKind>((pro.id >> 24) & 0xF);
     auto& lines = lines_[kind];
     lines.emplace_back(file_name);
-    files_[fmt::format("{}/{}", proto_dir(kind), file_name)] = pro.build();
+    files_[fmt::format("{}/{}", kind_dir(kind), file_name)] = pro.build();
     return pid(kind, static_cast<std::uint32_t>(lines.size()));
 }
 
@@ -137,7 +133,7 @@ ProtoDirBuilder& ProtoDirBuilder::proto_message(std::int32_t id, std::string_vie
 void ProtoDirBuilder::write(ResourceDir& dir) const {
     for (std::uint8_t k = 0; k < 6; ++k) {
         const auto kind = static_cast<EntityKind>(k);
-        const std::string_view d = proto_dir(kind);
+        const std::string_view d = kind_dir(kind);
         const auto lines = lines_.find(kind);
         dir.data_file(fmt::format("proto/{}/{}.lst", d, d), lst_text(lines == lines_.end() ? std::vector<std::string>{} : lines->second));
         MsgWriter msg;

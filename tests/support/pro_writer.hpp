@@ -144,7 +144,4 @@ private:
     std::vector<std::pair<std::int32_t, std::string>> proto_messages_;
 };
 
-// "items", "critters", "scenery", "walls", "tiles", "misc".
-std::string_view proto_dir(asset::EntityKind kind);
-
 }  // namespace tessarin::test

@@ -1,6 +1,5 @@
 #include "asset/frame/db.hpp"
 
-#include <array>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -14,12 +13,6 @@ namespace {
 using A = CritterAnim;
 
 constexpr std::uint8_t code(CritterAnim a) { return static_cast<std::uint8_t>(a); }
-
-constexpr std::array<std::string_view, 11> kDirectories = {
-    "items", "critters", "scenery", "walls", "tiles", "misc", "intrface", "inven", "heads", "backgrnd", "knackbook",
-};
-
-std::string_view directory(EntityKind kind) { return kDirectories[util::enum_index(kind)]; }
 
 bool is_english(std::string_view language) {
     constexpr std::string_view english = "english";
@@ -77,7 +70,7 @@ io::Result<SharedFrameDb> FrameDb::create(fs::SharedFileSystem fs, std::string_v
     std::shared_ptr<FrameDb> db(new FrameDb(std::move(fs), std::move(lang), std::move(textures)));
     for (std::size_t k = 0; k < util::enum_count<EntityKind>; ++k) {
         const EntityKind kind = util::enum_at<EntityKind>(k);
-        const std::string_view dir = directory(kind);
+        const std::string_view dir = kind_directory(kind);
         fs::Reader reader = TRY(db->fs_->reader(fmt::format("art/{}/{}.lst", dir, dir)));
         db->lists_[kind] = TRY(read_lst(reader));
     }
@@ -134,7 +127,7 @@ std::optional<std::string> FrameDb::file_name(FrameId id) const {
 }
 
 io::Result<fs::Reader> FrameDb::open_art(EntityKind kind, std::string_view name) const {
-    const std::string_view dir = directory(kind);
+    const std::string_view dir = kind_directory(kind);
     if (language_) {
         const std::string localized = fmt::format("art/{}/{}/{}", dir, *language_, name);
         if (fs_->exists(localized)) return fs_->reader(localized);

@@ -1,5 +1,6 @@
 #include "asset/proto/db.hpp"
 
+#include <array>
 #include <limits>
 
 #include <fmt/format.h>
@@ -7,24 +8,9 @@
 namespace tessarin::asset::proto {
 namespace {
 
-struct KindFiles {
-    EntityKind kind;
-    std::string_view dir;
-};
-
-// The kinds that have prototypes, with their directories under "proto/".
-constexpr std::array<KindFiles, 6> kKinds = {{{EntityKind::Item, "items"},
-                                              {EntityKind::Critter, "critters"},
-                                              {EntityKind::Scenery, "scenery"},
-                                              {EntityKind::Wall, "walls"},
-                                              {EntityKind::SqrTile, "tiles"},
-                                              {EntityKind::Misc, "misc"}}};
-
-std::string_view dir_of(EntityKind kind) {
-    for (const KindFiles& k : kKinds)
-        if (k.kind == kind) return k.dir;
-    return {};
-}
+// The kinds that have prototypes.
+constexpr std::array kKinds = {EntityKind::Item, EntityKind::Critter, EntityKind::Scenery,
+                               EntityKind::Wall, EntityKind::SqrTile, EntityKind::Misc};
 
 Proto player_proto() {
     Critter critter;  // no head, Melee, no flags, all values 0, Biped, kill kind 0
@@ -44,13 +30,15 @@ Proto player_proto() {
 
 io::Result<SharedProtoDb> ProtoDb::open(fs::SharedFileSystem fs, std::string language) {
     std::shared_ptr<ProtoDb> db(new ProtoDb());
-    for (const KindFiles& k : kKinds) {
-        fs::Reader reader = TRY(fs->reader(fmt::format("proto/{}/{}.lst", k.dir, k.dir)));
-        db->lists_[k.kind] = TRY(read_lst(reader));
+    for (const EntityKind kind : kKinds) {
+        const std::string_view dir = kind_directory(kind);
+        fs::Reader reader = TRY(fs->reader(fmt::format("proto/{}/{}.lst", dir, dir)));
+        db->lists_[kind] = TRY(read_lst(reader));
     }
     db->proto_messages_ = TRY(Messages::read_file(*fs, language, "game/proto.msg"));
-    for (const KindFiles& k : kKinds)
-        db->kind_messages_[k.kind] = TRY(Messages::read_file(*fs, language, fmt::format("game/pro_{}.msg", k.dir.substr(0, 4))));
+    for (const EntityKind kind : kKinds)
+        db->kind_messages_[kind] =
+            TRY(Messages::read_file(*fs, language, fmt::format("game/pro_{}.msg", kind_directory(kind).substr(0, 4))));
     db->fs_ = std::move(fs);
     db->cache_.borrow_mut()->emplace(ProtoId::player(), util::make_shared_cell<Proto>(player_proto()));
     return db;
@@ -64,7 +52,7 @@ io::Result<SharedProto> ProtoDb::proto(ProtoId id) const {
     const std::uint32_t index = id.idx();
     if (index == 0 || index > list.size())
         return std::unexpected(io::Error::not_found(fmt::format("can't find proto file name for {}", id)));
-    const auto bytes = TRY(fs_->read_all(fmt::format("proto/{}/{}", dir_of(id.kind()), list[index - 1].front())));
+    const auto bytes = TRY(fs_->read_all(fmt::format("proto/{}/{}", kind_directory(id.kind()), list[index - 1].front())));
     io::ByteReader r(bytes);
     ProtoRecord record = TRY(read_proto(r));
     Proto& p = record.proto;
