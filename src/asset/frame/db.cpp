@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "asset/frame/frm.hpp"
+#include "util/ascii.hpp"
 
 namespace tessarin::asset::frame {
 
@@ -13,16 +14,6 @@ namespace {
 using A = CritterAnim;
 
 constexpr std::uint8_t code(CritterAnim a) { return static_cast<std::uint8_t>(a); }
-
-bool is_english(std::string_view language) {
-    constexpr std::string_view english = "english";
-    if (language.size() != english.size()) return false;
-    for (std::size_t i = 0; i < english.size(); ++i) {
-        const char c = language[i];
-        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != english[i]) return false;
-    }
-    return true;
-}
 
 // The animations whose key depends on a probe for their file.
 bool probes(FrameId id) {
@@ -66,7 +57,7 @@ FrameDb::FrameDb(fs::SharedFileSystem fs, std::optional<std::string> language,
 io::Result<SharedFrameDb> FrameDb::create(fs::SharedFileSystem fs, std::string_view language,
                                           util::Shared<graphics::render::TextureRegistry> textures) {
     std::optional<std::string> lang;
-    if (!is_english(language)) lang.emplace(language);
+    if (!util::ascii_iequals(language, "english")) lang.emplace(language);
     std::shared_ptr<FrameDb> db(new FrameDb(std::move(fs), std::move(lang), std::move(textures)));
     for (std::size_t k = 0; k < util::enum_count<EntityKind>; ++k) {
         const EntityKind kind = util::enum_at<EntityKind>(k);

@@ -6,6 +6,7 @@
 
 #include "asset/text.hpp"
 #include "graphics/geometry/hex.hpp"
+#include "util/ascii.hpp"
 #include "util/utf8.hpp"
 
 namespace tessarin::asset::map {
@@ -14,15 +15,6 @@ namespace {
 using graphics::geometry::EPoint;
 
 io::Error invalid(std::string message) { return io::Error::invalid_data(std::move(message)); }
-
-bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 template <typename F>
 io::Result<void> for_each_piece(std::string_view text, F&& f) {
@@ -109,8 +101,8 @@ io::Result<MapDef> read_map_def(const IniSection& section, std::string lookup_na
 }  // namespace
 
 io::Result<bool> parse_yes_no(std::string_view text) {
-    if (iequals(text, "yes")) return true;
-    if (iequals(text, "no")) return false;
+    if (util::ascii_iequals(text, "yes")) return true;
+    if (util::ascii_iequals(text, "no")) return false;
     return std::unexpected(invalid(fmt::format("expected yes/no but found: {}", text)));
 }
 

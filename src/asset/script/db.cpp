@@ -6,15 +6,10 @@
 #include <fmt/format.h>
 
 #include "asset/text.hpp"
+#include "util/ascii.hpp"
 
 namespace tessarin::asset::script {
 namespace {
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    std::ranges::transform(out, out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -42,9 +37,10 @@ io::Result<std::uint32_t> local_vars(std::string_view rest, std::string_view lin
 
 io::Result<std::vector<ScriptInfo>> read_script_list(fs::Reader& reader) {
     std::vector<ScriptInfo> out;
-    std::string line;
+    std::string line, lower;
     while (TRY(read_line(reader, line))) {
-        const std::string lower = ascii_lower(line);
+        lower = line;
+        std::ranges::transform(lower, lower.begin(), util::ascii_lower);
         const auto ext = lower.find(".int");
         if (ext == std::string::npos) continue;
         const std::uint32_t count = TRY(local_vars(std::string_view(lower).substr(ext + 4), line));

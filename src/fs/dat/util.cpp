@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "util/ascii.hpp"
+
 namespace tessarin::fs::dat {
 
 void push_normalized_char(std::string& key, char c) {
-    if (c == '/') c = '\\';
-    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    key.push_back(c);
+    key.push_back(c == '/' ? '\\' : util::ascii_lower(c));
     if (key == ".\\") key.clear();
     else if (key.ends_with("\\.\\")) key.resize(key.size() - 2);
 }
