@@ -15,6 +15,8 @@
 #pragma GCC diagnostic pop
 #include <vector>
 
+#include "util/ascii.hpp"
+
 namespace tessarin::log {
 namespace {
 
@@ -62,6 +64,12 @@ const char* level_color(Level level) {
     return "";
 }
 
+// A level name, or "off" (a level for the filter only: a line is never written at it).
+std::optional<Level> directive_level(std::string_view text) {
+    if (text == "off" || text == "OFF") return static_cast<Level>(0);
+    return parse_level(text);
+}
+
 std::string time_stamp() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t secs = std::chrono::system_clock::to_time_t(now);
@@ -86,13 +94,9 @@ std::string_view level_name(Level level) {
 }
 
 std::optional<Level> parse_level(std::string_view text) {
-    std::string lower(text);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "error") return Level::Error;
-    if (lower == "warn") return Level::Warn;
-    if (lower == "info") return Level::Info;
-    if (lower == "debug") return Level::Debug;
-    if (lower == "trace") return Level::Trace;
+    for (const Level level : {Level::Error, Level::Warn, Level::Info, Level::Debug, Level::Trace}) {
+        if (util::ascii_iequals(text, level_name(level))) return level;
+    }
     return std::nullopt;
 }
 
@@ -112,8 +116,6 @@ void set_filter(std::string_view spec) {
         }
     }
 
-    // "off" is a level for the filter only; a line is never written at it.
-    constexpr auto off = static_cast<Level>(0);
     while (!directives.empty()) {
         const auto comma = directives.find(',');
         const std::string_view part = trim(directives.substr(0, comma));
@@ -122,21 +124,16 @@ void set_filter(std::string_view spec) {
 
         const auto eq = part.find('=');
         if (eq == std::string_view::npos) {
-            if (const auto level = parse_level(part)) {
+            if (const auto level = directive_level(part)) {
                 s.directives.push_back({"", *level});
-            } else if (part == "off" || part == "OFF") {
-                s.directives.push_back({"", off});
             } else {
                 s.directives.push_back({std::string(part), Level::Trace});
             }
             continue;
         }
         const std::string_view target = trim(part.substr(0, eq));
-        const std::string_view level_text = trim(part.substr(eq + 1));
-        if (const auto level = parse_level(level_text)) {
+        if (const auto level = directive_level(trim(part.substr(eq + 1)))) {
             s.directives.push_back({std::string(target), *level});
-        } else if (level_text == "off" || level_text == "OFF") {
-            s.directives.push_back({std::string(target), off});
         } else {
             std::fprintf(stderr, "warning: invalid logging spec '%.*s', ignoring it\n",
                          static_cast<int>(part.size()), part.data());
