@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "asset/frame/frm.hpp"
 #include "fs/std_file_provider.hpp"
 #include "support/frm_writer.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -51,34 +50,25 @@ util::Shared<graphics::render::TextureRegistry> make_registry() {
 class ArtDir {
 public:
     ArtDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "tessarin-bench-XXXXXX").string();
-        root_ = mkdtemp(templ.data());
         for (const auto& entry : util::EnumTraits<asset::EntityKind>::entries) {
             const std::string dir(asset::kind_directory(entry.value));
-            write("art/" + dir + "/" + dir + ".lst", entry.value == asset::EntityKind::Critter ? "hapowr\n" : "");
+            root_.write("art/" + dir + "/" + dir + ".lst", entry.value == asset::EntityKind::Critter ? "hapowr\n" : "");
         }
         const auto frm = critter_frm();
-        const std::string bytes(frm.begin(), frm.end());
-        write("art/critters/hapowrab.frm", bytes);  // Walk
-        write("art/critters/hapowrba.fr2", bytes);  // FallBack, SE
+        root_.write("art/critters/hapowrab.frm", frm);  // Walk
+        root_.write("art/critters/hapowrba.fr2", frm);  // FallBack, SE
     }
-    ~ArtDir() { std::filesystem::remove_all(root_); }
 
     std::shared_ptr<const FrameDb> open(const util::Shared<graphics::render::TextureRegistry>& textures) const {
         std::vector<std::unique_ptr<fs::Provider>> providers;
-        providers.push_back(std::make_unique<fs::StdFileProvider>(root_));
+        providers.push_back(std::make_unique<fs::StdFileProvider>(root_.path()));
         auto db = FrameDb::create(std::make_shared<const fs::FileSystem>(std::move(providers)), "english", textures);
         if (!db) std::abort();
         return *db;
     }
 
 private:
-    void write(const std::string& relative, const std::string& bytes) {
-        const auto path = root_ / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    std::filesystem::path root_;
+    test::TempDir root_;
 };
 
 const FrameId kWalkSe = *FrameId::try_from(3u << 28 | 1u << 24 | 1u << 16);

@@ -3,12 +3,11 @@
 // the two medians is the cost of the provider stack, its streams and its allocations.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -17,6 +16,7 @@
 #include "fs/dat/v2.hpp"
 #include "fs/file_system.hpp"
 #include "support/dat2_writer.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -49,7 +49,7 @@ void sprite(std::mt19937& rng, std::vector<std::uint8_t>& out) {
 // Built once. The writer (and so every packed entry) lives as long as the fixture and scratch
 // buffers are reused, so the set-up leaves no holes in the heap for the timed loops to trip on.
 struct Fixture {
-    std::filesystem::path dir;
+    test::TempDir dir;
     test::Dat2Writer writer;
     std::vector<std::string> names;
     std::vector<const test::Dat2Writer::Entry*> entries;
@@ -58,9 +58,6 @@ struct Fixture {
     fs::SharedFileSystem fs;
 
     Fixture() {
-        char pattern[] = "/tmp/tessarin-bench-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        dir = pattern;
         std::mt19937 rng(12345);
         std::vector<std::uint8_t> data;
         names.reserve(kEntries);
@@ -74,23 +71,19 @@ struct Fixture {
             unpacked_total += data.size();
         }
         std::size_t archive_size = 0;
+        std::filesystem::path path;
         {
             const auto bytes = writer.build();
             archive_size = bytes.size();
-            std::ofstream(dir / "master.dat", std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            path = dir.write("master.dat", bytes);
         }
-        auto archive = fs::dat::Dat2::open(dir / "master.dat");
+        auto archive = fs::dat::Dat2::open(path);
         if (!archive) std::abort();
         std::vector<std::unique_ptr<fs::Provider>> providers;
         providers.push_back(std::make_unique<fs::dat::Dat2>(std::move(*archive)));
         fs = std::make_shared<const fs::FileSystem>(std::move(providers));
         std::fprintf(stderr, "archive: %d entries, %.1f MB unpacked, %.1f MB packed\n", kEntries,
                      unpacked_total / 1e6, archive_size / 1e6);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 
