@@ -125,19 +125,10 @@ io::Result<MiscItem> read_misc_item(io::ByteReader& r) {
 }  // namespace
 
 io::Result<std::optional<Perk>> read_perk_opt(io::ByteReader& r, std::string_view error) {
-    const std::int32_t word = TRY(r.i32_be());
-    if (word < 0) return std::nullopt;
-    const auto perk = util::enum_from_u32<Perk>(static_cast<std::uint32_t>(word));
-    if (!perk) return std::unexpected(io::Error::invalid_data(std::string(error)));
-    return perk;
+    return optional_code<Perk>(TRY(r.i32_be()), error);
 }
 
-io::Result<std::optional<Stat>> read_drug_stat(std::int32_t word) {
-    if (word < 0) return std::nullopt;
-    const auto stat = util::enum_from_u32<Stat>(static_cast<std::uint32_t>(word));
-    if (!stat) return std::unexpected(io::Error::invalid_data("invalid drug stat"));
-    return stat;
-}
+io::Result<std::optional<Stat>> read_drug_stat(std::int32_t word) { return optional_code<Stat>(word, "invalid drug stat"); }
 
 io::Result<Item> read_item(io::ByteReader& r, FlagExts& flags_ext) {
     const ItemKind kind = TRY(read_enum<ItemKind>(r, "invalid item kind"));

@@ -3,6 +3,7 @@
 // Small field readers shared by the prototype readers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,16 @@ io::Result<E> read_enum(io::ByteReader& r, std::string_view error) {
     const auto value = util::enum_from_u32<E>(TRY(r.u32_be()));
     if (!value) return std::unexpected(io::Error::invalid_data(std::string(error)));
     return *value;
+}
+
+// A signed word: negative is none, anything else must be the code of a variant of E; else
+// invalid data with `error`.
+template <util::TableEnum E>
+io::Result<std::optional<E>> optional_code(std::int32_t word, std::string_view error) {
+    if (word < 0) return std::nullopt;
+    const auto value = util::enum_from_u32<E>(static_cast<std::uint32_t>(word));
+    if (!value) return std::unexpected(io::Error::invalid_data(std::string(error)));
+    return value;
 }
 
 // A signed word that must not be negative; else invalid data with `error`.
