@@ -9,6 +9,7 @@
 
 #include "fs/dat/util.hpp"
 #include "fs/file.hpp"
+#include "io/byte_reader.hpp"
 
 namespace tessarin::fs::dat {
 namespace {
@@ -102,12 +103,9 @@ io::Result<Dat2> Dat2::open(const std::filesystem::path& path) {
         if (n == 0) return std::unexpected(io::Error::unexpected_eof());
         rest = rest.subspan(n);
     }
-    auto le32 = [&](std::size_t at) {
-        return footer[at] | footer[at + 1] << 8 | footer[at + 2] << 16 |
-               static_cast<std::uint32_t>(footer[at + 3]) << 24;
-    };
-    const std::uint64_t tree_size = le32(0);
-    const std::uint64_t data_size = le32(4);
+    io::ByteReader footer_fields(footer);
+    const std::uint64_t tree_size = *footer_fields.u32_le();
+    const std::uint64_t data_size = *footer_fields.u32_le();
 
     const std::uint64_t length = TRY(file.status()).length;
     if (data_size != length) return std::unexpected(io::Error::invalid_data("Actual file size and in-file size differ"));
