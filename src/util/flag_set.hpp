@@ -44,8 +44,6 @@ public:
         const auto b = static_cast<std::uint32_t>(flag);
         return (bits_ & b) == b;
     }
-    constexpr bool contains_all(FlagSet other) const { return (bits_ & other.bits_) == other.bits_; }
-    constexpr bool intersects(FlagSet other) const { return (bits_ & other.bits_) != 0; }
 
     constexpr void insert(FlagSet f) { bits_ |= f.bits_; }
     constexpr void remove(FlagSet f) { bits_ &= ~f.bits_; }
