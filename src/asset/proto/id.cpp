@@ -9,11 +9,8 @@ io::Result<ProtoId> ProtoId::read(io::ByteReader& r) { return *TRY(read_id(r, fa
 
 io::Result<std::optional<ProtoId>> ProtoId::read_opt(io::ByteReader& r) { return read_id(r, true, "PID", try_from); }
 
-io::Result<std::optional<std::uint32_t>> read_script_pid(io::ByteReader& r) {
-    return read_id(r, true, "SID", [](std::uint32_t raw) -> std::optional<std::uint32_t> {
-        if (raw >= 0x05000000) return std::nullopt;
-        return raw;
-    });
+io::Result<std::optional<script::ScriptPId>> read_script_pid(io::ByteReader& r) {
+    return read_id(r, true, "SID", script::ScriptPId::try_from);
 }
 
 ExactEntityKind::ExactEntityKind(EntityKind kind) : kind_(kind) {

@@ -13,6 +13,7 @@
 
 #include "asset/entity_kind.hpp"
 #include "asset/enums.hpp"
+#include "asset/script/id.hpp"
 #include "io/byte_reader.hpp"
 #include "io/error.hpp"
 
@@ -47,10 +48,9 @@ private:
     std::uint32_t value_;
 };
 
-// Reads a prototype's big-endian script id: negative is none, 0..0x04FFFFFF is returned as it is
-// (its top byte is the script kind 0..4), anything larger fails with "malformed SID: " and the
-// value in hex.
-io::Result<std::optional<std::uint32_t>> read_script_pid(io::ByteReader& r);
+// Reads a prototype's big-endian script id: negative is none, anything from 0x05000000 up fails
+// with "malformed SID: " and the value in hex.
+io::Result<std::optional<script::ScriptPId>> read_script_pid(io::ByteReader& r);
 
 // An EntityKind refined by the item or scenery kind of a prototype's sub-record. Prints as its
 // kind, with the sub-kind in parentheses for items and scenery: "Item(Weapon)", "Critter".

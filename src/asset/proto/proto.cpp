@@ -101,7 +101,7 @@ io::Result<ProtoRecord> read_proto(io::ByteReader& r) {
     const std::int32_t light_intensity = TRY(r.i32_be());
     const Flags flags = Flags::from_bits_truncate(TRY(r.u32_be()));
     FlagExts flags_ext = FlagExts::from_bits_truncate(TRY(r.u32_be()));
-    std::optional<std::uint32_t> script;
+    std::optional<script::ScriptPId> script;
     if (id.value() < 0x04000000) script = TRY(read_script_pid(r));
 
     // The light grid treats a radius above 8 as a broken invariant, and this one comes from a file.

@@ -14,6 +14,7 @@
 #include "asset/flags.hpp"
 #include "asset/frame/id.hpp"
 #include "asset/map/exit.hpp"
+#include "asset/script/id.hpp"
 #include "asset/proto/id.hpp"
 #include "asset/proto/item.hpp"
 #include "io/byte_reader.hpp"
@@ -109,9 +110,8 @@ struct Proto {
     std::int32_t light_intensity;
     Flags flags;
     FlagExts flags_ext;
-    // The script the prototype names, as read_script_pid gives it: kind in the top byte, program
-    // number below. Only items, critters, scenery and walls have one.
-    std::optional<std::uint32_t> script;
+    // The script the prototype names. Only items, critters, scenery and walls have one.
+    std::optional<script::ScriptPId> script;
     ProtoSub sub;
 
     // True with CanUseOn in the extended flags, and for drugs.

@@ -45,8 +45,8 @@ TEST(ScriptPid, NegativeIsNoneAndTheKindByteIsBounded) {
         test::ByteWriter().i32_be(-1).u32_be(0x04FFFFFF).u32_be(0).u32_be(0x05000000).u8(0).take();
     io::ByteReader r(bytes);
     EXPECT_EQ(read_script_pid(r).value(), std::nullopt);
-    EXPECT_EQ(read_script_pid(r).value(), 0x04FFFFFFu);
-    EXPECT_EQ(read_script_pid(r).value(), 0u);
+    EXPECT_EQ(read_script_pid(r).value()->value(), 0x04FFFFFFu);
+    EXPECT_EQ(read_script_pid(r).value()->value(), 0u);
     EXPECT_EQ(read_script_pid(r).error(), io::Error::invalid_data("malformed SID: 5000000"));
     EXPECT_EQ(read_script_pid(r).error().kind, io::ErrorKind::UnexpectedEof);
 }

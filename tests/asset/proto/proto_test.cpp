@@ -129,7 +129,8 @@ TEST(ReadProto, HeaderAndKindFields) {
     EXPECT_EQ(p.light_intensity, 0x10000);
     EXPECT_EQ(p.flags, Flags({Flag::Flat, Flag::LightThru}));
     EXPECT_EQ(p.flags_ext, FlagExts(FlagExt::CanTalk));
-    EXPECT_EQ(p.script, 0x04000007u);
+    ASSERT_TRUE(p.script);
+    EXPECT_EQ(p.script->value(), 0x04000007u);
     const Critter& c = std::get<Critter>(p.sub);
     EXPECT_EQ(c.flags.bits(), 0x7FE2u);
     EXPECT_EQ(c.head_fid->value(), 0x08000003u);
