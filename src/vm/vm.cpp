@@ -62,6 +62,8 @@ ProgramState& Vm::state(ProgramHandle handle) {
     return *state;
 }
 
+bool Vm::remove(ProgramHandle handle) { return states_.remove(handle).has_value(); }
+
 Result<InvocationResult> Vm::run(ProgramHandle handle, ContextExt& ext) { return state(handle).run(ext); }
 
 Result<InvocationResult> Vm::execute_proc(ProgramHandle handle, std::uint32_t index, ContextExt& ext) {

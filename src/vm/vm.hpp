@@ -79,6 +79,9 @@ public:
     // The state of an instance; an unknown handle is fatal ("invalid program handle"). The
     // reference is valid until the next insert.
     ProgramState& state(ProgramHandle handle);
+    // Drops an instance's state; false when the handle names none. Other handles stay valid.
+    bool remove(ProgramHandle handle);
+    std::size_t instance_count() const { return states_.size(); }
 
     // Runs the instance from its current position (position 0 for its first run).
     Result<InvocationResult> run(ProgramHandle handle, ContextExt& ext);

@@ -48,6 +48,26 @@ TEST(Vm, NewInstance) {
     EXPECT_TRUE(m.state(other).data_stack.empty());
 }
 
+TEST(Vm, RemovedInstancesAreGoneAndTheOthersStay) {
+    Machine m;
+    ScriptAsm a;
+    const ProgramHandle first = m.vm.insert(a.load(m.vm));
+    const ProgramHandle second = m.vm.insert(a.load(m.vm));
+    ASSERT_TRUE(m.state(second).data_stack.push(i32(5)));
+    EXPECT_EQ(m.vm.instance_count(), 2u);
+
+    EXPECT_TRUE(m.vm.remove(first));
+    EXPECT_FALSE(m.vm.remove(first));
+    EXPECT_EQ(m.vm.instance_count(), 1u);
+    EXPECT_EQ(m.data(second), std::vector{i32(5)});
+
+    // The freed place serves a new instance under a new handle; the old one stays dead.
+    const ProgramHandle third = m.vm.insert(a.load(m.vm));
+    EXPECT_NE(third, first);
+    EXPECT_TRUE(m.state(third).data_stack.empty());
+    EXPECT_FALSE(m.vm.remove(first));
+}
+
 TEST(Vm, FetchNeedsTwoBytesOfCode) {
     ScriptAsm a;
     a.op(Opcode::Noop8000);
