@@ -17,9 +17,7 @@ static_assert(kShapeIndex.size() == static_cast<std::size_t>(CursorShape::Plain)
 }  // namespace
 
 asset::frame::FrameId shape_frame(CursorShape shape) {
-    constexpr std::uint32_t kInterface = static_cast<std::uint32_t>(asset::EntityKind::Interface) << 24;
-    // An interface id with an index below 4096 is always valid.
-    return *asset::frame::FrameId::try_from(kInterface | kShapeIndex[static_cast<std::size_t>(shape)]);
+    return asset::frame::FrameId::interface(kShapeIndex[static_cast<std::size_t>(shape)]);
 }
 
 graphics::geometry::Point shape_offset(CursorShape shape) {

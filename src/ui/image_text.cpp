@@ -7,8 +7,7 @@ namespace tessarin::ui {
 ImageText ImageText::big_numbers() {
     Glyphs glyphs;
     for (std::int32_t i = 0; i < 10; ++i) glyphs['0' + i] = graphics::geometry::Rect{14 * i, 0, 14 * i + 14, 65535};
-    const std::uint32_t strip = static_cast<std::uint32_t>(asset::EntityKind::Interface) << 24 | 170;
-    return ImageText(*asset::frame::FrameId::try_from(strip), glyphs);
+    return ImageText(asset::frame::FrameId::interface(170), glyphs);
 }
 
 void ImageText::render(RenderContext& ctx) {

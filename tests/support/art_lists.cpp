@@ -41,7 +41,7 @@ std::string art_path(asset::EntityKind kind, std::string_view name) {
 }
 
 asset::frame::FrameId interface_art(std::uint32_t idx) {
-    return *asset::frame::FrameId::try_from(static_cast<std::uint32_t>(asset::EntityKind::Interface) << 24 | idx);
+    return asset::frame::FrameId::interface(static_cast<std::uint16_t>(idx));
 }
 
 }  // namespace tessarin::test

@@ -2,6 +2,7 @@
 
 #include "asset/id_reader.hpp"
 #include "log/log.hpp"
+#include "util/fatal.hpp"
 
 namespace tessarin::asset::frame {
 
@@ -43,6 +44,11 @@ std::optional<FrameId> FrameId::try_from(std::uint32_t raw) {
 io::Result<FrameId> FrameId::read(io::ByteReader& r) { return *TRY(read_id(r, false, "FID", try_from)); }
 
 io::Result<std::optional<FrameId>> FrameId::read_opt(io::ByteReader& r) { return read_id(r, true, "FID", try_from); }
+
+FrameId FrameId::interface(std::uint16_t idx) {
+    TASSERT(idx <= 0xFFF);
+    return FrameId(static_cast<std::uint32_t>(EntityKind::Interface) << 24 | idx);
+}
 
 std::optional<graphics::geometry::Direction> FrameId::direction() const {
     const std::uint32_t dir = direction_bits(value_);

@@ -36,6 +36,9 @@ public:
     static io::Result<FrameId> read(io::ByteReader& r);
     // As read, but a value with bit 31 set (such as FF FF FF FF) is none.
     static io::Result<std::optional<FrameId>> read_opt(io::ByteReader& r);
+    // Line `idx` of the interface art list, as the screens name their pictures; an idx that does
+    // not fit 12 bits is fatal.
+    static FrameId interface(std::uint16_t idx);
 
     std::uint32_t value() const { return value_; }
     EntityKind kind() const { return static_cast<EntityKind>((value_ >> 24) & 0xF); }
