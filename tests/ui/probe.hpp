@@ -1,17 +1,14 @@
 #pragma once
 
-// A widget that writes down what reaches it, for routing tests, and a UI driven by hand-built
-// SDL events.
+// A widget that writes down what reaches it, for routing tests, and a UI harness that logs what
+// its probes receive.
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
 
-#include "art.hpp"
-#include "support/sdl_events.hpp"
+#include "support/ui_harness.hpp"
 #include "ui/ui.hpp"
 
 namespace tessarin::ui::test {
@@ -86,43 +83,23 @@ private:
     Options options_;
 };
 
-inline Instant at_ms(int ms) { return Instant{} + std::chrono::milliseconds(ms); }
+using tessarin::test::at_ms;
+using tessarin::test::interface_art;
+using tessarin::test::InterfaceArt;
 
-// A 640 x 480 UI over some interface art, with the mouse at (320, 240) and a log of every event
-// its probes receive.
-struct Harness {
-    using ArtSetup = std::function<void(InterfaceArt&)>;
+// A UI harness with a log of every event its probes receive.
+struct Harness : tessarin::test::UiHarness {
+    using UiHarness::UiHarness;
 
-    InterfaceArt art;
-    Ui ui;
     std::vector<Received> log;
-    std::vector<UiCommand> out;
-    Instant now = at_ms(1000);
-
-    explicit Harness(const ArtSetup& setup = {}) : ui(prepared(art, setup).db(), 640, 480) {
-        ui.set_mouse_pos({320, 240});
-    }
 
     util::Handle window(graphics::geometry::Rect rect) { return ui.new_window(rect, std::nullopt); }
     util::Handle probe(util::Handle window, graphics::geometry::Rect rect, Probe::Options options = {},
                        std::optional<Cursor> cursor = std::nullopt) {
         return ui.new_widget(window, rect, cursor, std::nullopt, std::make_unique<Probe>(log, std::move(options)));
     }
-
-    bool input(const SDL_Event& e) { return ui.handle_input(e, now, out); }
-    bool move_to(graphics::geometry::Point p) {
-        return input(tessarin::test::mouse_motion(p.x - ui.mouse_pos().x, p.y - ui.mouse_pos().y));
-    }
-    bool press(std::uint8_t button = 1) { return input(tessarin::test::mouse_down(button)); }
-    bool release(std::uint8_t button = 1) { return input(tessarin::test::mouse_up(button)); }
     // The log since the last call.
     std::vector<Received> take() { return std::exchange(log, {}); }
-
-private:
-    static InterfaceArt& prepared(InterfaceArt& art, const ArtSetup& setup) {
-        if (setup) setup(art);
-        return art;
-    }
 };
 
 inline UiEvent leave() { return {UiEvent::MouseLeave{}}; }

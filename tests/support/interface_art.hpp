@@ -1,8 +1,8 @@
 #pragma once
 
-// Interface art for the UI tests: one-frame sets stored under their index of the interface art
-// list, in a temporary resource directory, and the frame database over it. Indexes without a
-// frame set name files that do not exist.
+// Interface art for the tests of widgets and screens: one-frame sets stored under their index of
+// the interface art list, in a temporary resource directory, and the frame database over it.
+// Indexes without a frame set name files that do not exist.
 
 #include <cstdint>
 #include <map>
@@ -14,16 +14,14 @@
 #include "support/frm_writer.hpp"
 #include "support/resource_dir.hpp"
 
-namespace tessarin::ui::test {
-
-using tessarin::test::interface_art;
+namespace tessarin::test {
 
 class InterfaceArt {
 public:
     // A solid width x height frame of palette index 1.
     InterfaceArt& frame(std::uint32_t idx, std::int16_t width, std::int16_t height) {
-        tessarin::test::FrmWriter frm;
-        frm.block({tessarin::test::solid_frame(width, height, 1)});
+        FrmWriter frm;
+        frm.block({solid_frame(width, height, 1)});
         frames_[idx] = std::move(frm);
         return *this;
     }
@@ -36,11 +34,10 @@ public:
             for (std::uint32_t i = 0; i < count; ++i) {
                 lines.push_back("art" + std::to_string(i) + ".frm");
                 if (auto it = frames_.find(i); it != frames_.end()) {
-                    dir_.data_file(tessarin::test::art_path(asset::EntityKind::Interface, lines.back()),
-                                   it->second.bytes());
+                    dir_.data_file(art_path(asset::EntityKind::Interface, lines.back()), it->second.bytes());
                 }
             }
-            tessarin::test::ArtLists().list(asset::EntityKind::Interface, lines).write(dir_);
+            ArtLists().list(asset::EntityKind::Interface, lines).write(dir_);
             auto db = asset::frame::FrameDb::create(dir_.file_system(), "english", textures_);
             if (!db) util::fatal(db.error().message);
             db_ = *db;
@@ -58,9 +55,9 @@ public:
 private:
     util::Shared<graphics::render::TextureRegistry> textures_ =
         util::make_shared_cell<graphics::render::TextureRegistry>();
-    tessarin::test::ResourceDir dir_;
-    std::map<std::uint32_t, tessarin::test::FrmWriter> frames_;
+    ResourceDir dir_;
+    std::map<std::uint32_t, FrmWriter> frames_;
     asset::frame::SharedFrameDb db_;
 };
 
-}  // namespace tessarin::ui::test
+}  // namespace tessarin::test
