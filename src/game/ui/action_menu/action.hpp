@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "asset/frame/id.hpp"
 #include "util/enum_table.hpp"
 
 namespace tessarin::game::ui::action_menu {
@@ -38,3 +39,12 @@ struct tessarin::util::EnumTraits<tessarin::game::ui::action_menu::Action> {
     };
 };
 static_assert(tessarin::util::enum_dense<tessarin::game::ui::action_menu::Action>);
+
+namespace tessarin::game::ui::action_menu {
+
+// The icon of a row that is not selected.
+asset::frame::FrameId normal_icon(Action action);
+// The icon of the selected row.
+asset::frame::FrameId selected_icon(Action action);
+
+}  // namespace tessarin::game::ui::action_menu
