@@ -61,6 +61,8 @@ public:
     // The first mouse bound is the screen, (0, 0, width, height); the mouse starts at (0, 0).
     Ui(asset::frame::SharedFrameDb frame_db, std::int32_t width, std::int32_t height);
 
+    // The art the UI draws from; screens read their pictures' sizes from it to lay themselves out.
+    const asset::frame::SharedFrameDb& frame_db() const { return frame_db_; }
     graphics::geometry::Point mouse_pos() const { return mouse_pos_; }
     // The point is clamped into the last mouse bound.
     void set_mouse_pos(graphics::geometry::Point point);
