@@ -9,7 +9,8 @@
 //   #define TESSARIN_DOOR_FLAGS(X) X(Open, 0x1) X(Locked, 0x2000000)
 //   TESSARIN_CODED_ENUM(DoorFlag, std::uint32_t, TESSARIN_DOOR_FLAGS)     // codes as given
 //
-// The enumeration lands in tessarin::asset; its type name is the debug name of flag sets.
+// The enumeration lands in tessarin::asset (TESSARIN_CODED_ENUM_IN names another namespace); its
+// type name is the debug name of flag sets.
 
 #include <array>
 #include <string_view>
@@ -21,10 +22,10 @@
 #define TESSARIN_CODED_VARIANT_(name, code) name = code,
 #define TESSARIN_CODED_ENTRY_(name, code) ::tessarin::util::EnumEntry{E::name, #name},
 
-#define TESSARIN_ENUM_TRAITS_(Type, LIST, ENTRY)                          \
+#define TESSARIN_ENUM_TRAITS_(Namespace, Type, LIST, ENTRY)               \
     template <>                                                           \
-    struct tessarin::util::EnumTraits<tessarin::asset::Type> {            \
-        using E = tessarin::asset::Type;                                  \
+    struct tessarin::util::EnumTraits<Namespace::Type> {                  \
+        using E = Namespace::Type;                                        \
         static constexpr std::string_view type_name = #Type;              \
         static constexpr std::array entries = {LIST(ENTRY)};              \
     };
@@ -33,11 +34,14 @@
     namespace tessarin::asset {                                                      \
     enum class Type : Underlying { LIST(TESSARIN_ENUM_VARIANT_) };                   \
     }                                                                                \
-    TESSARIN_ENUM_TRAITS_(Type, LIST, TESSARIN_ENUM_ENTRY_)                          \
+    TESSARIN_ENUM_TRAITS_(tessarin::asset, Type, LIST, TESSARIN_ENUM_ENTRY_)         \
     static_assert(::tessarin::util::enum_dense<::tessarin::asset::Type>);
 
-#define TESSARIN_CODED_ENUM(Type, Underlying, LIST)                                  \
-    namespace tessarin::asset {                                                      \
+// The same for an enumeration of another namespace (given without leading "::").
+#define TESSARIN_CODED_ENUM_IN(Namespace, Type, Underlying, LIST)                    \
+    namespace Namespace {                                                            \
     enum class Type : Underlying { LIST(TESSARIN_CODED_VARIANT_) };                  \
     }                                                                                \
-    TESSARIN_ENUM_TRAITS_(Type, LIST, TESSARIN_CODED_ENTRY_)
+    TESSARIN_ENUM_TRAITS_(Namespace, Type, LIST, TESSARIN_CODED_ENTRY_)
+
+#define TESSARIN_CODED_ENUM(Type, Underlying, LIST) TESSARIN_CODED_ENUM_IN(tessarin::asset, Type, Underlying, LIST)

@@ -1,5 +1,7 @@
 #include "support/pro_writer.hpp"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "support/art_lists.hpp"
@@ -113,6 +115,18 @@ std::uint32_t ProtoDirBuilder::add(std::string_view file_name, const ProWriter& 
     lines.emplace_back(file_name);
     files_[fmt::format("{}/{}", kind_dir(kind), file_name)] = pro.build();
     return pid(kind, static_cast<std::uint32_t>(lines.size()));
+}
+
+std::uint32_t ProtoDirBuilder::add_at(std::string_view file_name, const ProWriter& pro) {
+    const auto kind = static_cast<EntityKind>((pro.id >> 24) & 0xF);
+    const std::uint32_t index = pro.id & 0xFFFFFF;
+    auto& lines = lines_[kind];
+    if (index == 0) throw std::invalid_argument("a prototype id names no list line with index 0");
+    if (lines.size() < index) lines.resize(index);
+    if (!lines[index - 1].empty()) throw std::invalid_argument(fmt::format("list line {} is taken", index));
+    lines[index - 1] = file_name;
+    files_[fmt::format("{}/{}", kind_dir(kind), file_name)] = pro.build();
+    return pro.id;
 }
 
 ProtoDirBuilder& ProtoDirBuilder::line(EntityKind kind, std::string_view raw) {

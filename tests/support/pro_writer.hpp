@@ -130,6 +130,10 @@ public:
     // Adds the file as the next line of its kind's list (the kind of `pro.id`); gives the
     // prototype id of that line.
     std::uint32_t add(std::string_view file_name, const ProWriter& pro);
+    // Adds the file at the line its id names (index 1 is the first line), filling the lines
+    // before it that are still missing with empty ones; throws when that line is taken. Gives the
+    // prototype id.
+    std::uint32_t add_at(std::string_view file_name, const ProWriter& pro);
     // A list line without a file (to shift later indices or test odd lines).
     ProtoDirBuilder& line(asset::EntityKind kind, std::string_view raw);
     ProtoDirBuilder& message(asset::EntityKind kind, std::int32_t id, std::string_view text);

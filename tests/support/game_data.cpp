@@ -1,0 +1,70 @@
+#include "support/game_data.hpp"
+
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "support/art_lists.hpp"
+
+namespace tessarin::test {
+
+GameData::GameData() : textures_(util::make_shared_cell<graphics::render::TextureRegistry>()) {}
+
+void GameData::check_open_for_adding() const {
+    if (proto_db_) throw std::logic_error("GameData: the databases are open, nothing can be added");
+}
+
+asset::proto::ProtoId GameData::proto(const ProWriter& pro) {
+    check_open_for_adding();
+    const auto id = asset::proto::ProtoId::try_from(pro.id);
+    if (!id) throw std::invalid_argument(fmt::format("GameData: malformed prototype id {:#x}", pro.id));
+    protos_.add_at(fmt::format("p{:08x}.pro", pro.id), pro);
+    return *id;
+}
+
+asset::frame::FrameId GameData::art(asset::EntityKind kind, const FrmWriter& frm) {
+    check_open_for_adding();
+    auto& lines = art_lines_[kind];
+    const auto idx = static_cast<std::uint32_t>(lines.size());
+    if (kind == asset::EntityKind::Critter) {
+        lines.push_back(fmt::format("crit{}", idx));
+        dir_.data_file(art_path(kind, fmt::format("crit{}aa.frm", idx)), frm.bytes());
+    } else {
+        lines.push_back(fmt::format("art{}.frm", idx));
+        dir_.data_file(art_path(kind, lines.back()), frm.bytes());
+    }
+    return *asset::frame::FrameId::try_from(static_cast<std::uint32_t>(kind) << 24 | idx);
+}
+
+void GameData::open() {
+    if (proto_db_) return;
+    protos_.write(dir_);
+    ArtLists lists;
+    for (const auto& [kind, lines] : art_lines_) lists.list(kind, lines);
+    lists.write(dir_);
+    const auto fs = dir_.file_system();
+    auto protos = asset::proto::ProtoDb::open(fs, "english");
+    if (!protos) throw std::runtime_error("GameData: prototype database: " + protos.error().message);
+    auto frames = asset::frame::FrameDb::create(fs, "english", textures_);
+    if (!frames) throw std::runtime_error("GameData: frame database: " + frames.error().message);
+    proto_db_ = *protos;
+    frame_db_ = *frames;
+}
+
+const asset::proto::SharedProtoDb& GameData::proto_db() {
+    open();
+    return proto_db_;
+}
+
+const asset::frame::SharedFrameDb& GameData::frame_db() {
+    open();
+    return frame_db_;
+}
+
+asset::proto::SharedProto GameData::load(asset::proto::ProtoId id) {
+    auto p = proto_db()->proto(id);
+    if (!p) throw std::runtime_error("GameData: " + p.error().message);
+    return *p;
+}
+
+}  // namespace tessarin::test
