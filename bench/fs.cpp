@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "fs/file_system.hpp"
 #include "support/dat2_writer.hpp"
 #include "support/temp_dir.hpp"
+#include "ratio.hpp"
 
 namespace {
 
@@ -120,34 +120,9 @@ void BM_ZlibUncompress(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the medians so the ratio can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The two loops take turns, so load from elsewhere on a shared machine hits both alike;
-    // flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto fs = reporter.medians.find("BM_FileSystemReadAll");
-    const auto zlib = reporter.medians.find("BM_ZlibUncompress");
-    if (fs != reporter.medians.end() && zlib != reporter.medians.end())
-        std::printf("median ratio FileSystem / uncompress: %.3f\n", fs->second / zlib->second);
-    benchmark::Shutdown();
-    return 0;
+    return tessarin::bench::run_with_ratios(argc, argv,
+                                            {{"FileSystem / uncompress", "BM_FileSystemReadAll", "BM_ZlibUncompress"}});
 }

@@ -49,11 +49,7 @@ Objects::Objects(std::int32_t width, std::int32_t height, std::uint32_t elevatio
     light_grid_ = std::make_unique<graphics::lighting::LightGrid>(width, height, elevation_count);
 }
 
-Objects::Cell& Objects::cell(Handle h) const {
-    const auto* owned = objects_.get(h);
-    if (!owned) util::fatalf("stale object handle: {}", h);
-    return **owned;
-}
+void Objects::stale(Handle h) { util::fatalf("stale object handle: {}", h); }
 
 Handle Objects::insert(Object obj) {
     if (obj.handle) util::fatalf("assertion failed: obj.handle.is_none(): {}", *obj.handle);
@@ -135,10 +131,6 @@ SubObject Objects::sub_from_proto(const Proto& p) const {
     }
     return std::monostate{};
 }
-
-Objects::Ref Objects::get(Handle h) const { return cell(h).borrow(); }
-
-Objects::RefMut Objects::get_mut(Handle h) { return cell(h).borrow_mut(); }
 
 Object Objects::remove(Handle h) {
     cell(h);  // a stale handle stops here, before anything changes

@@ -84,8 +84,8 @@ public:
     // recompute the prototype's derived statistics.
     RefMut create(std::optional<asset::frame::FrameId> fid, asset::proto::SharedProto proto,
                   std::optional<graphics::geometry::EPoint> pos, const Rules* rules);
-    Ref get(Handle h) const;
-    RefMut get_mut(Handle h);
+    Ref get(Handle h) const { return cell(h).borrow(); }
+    RefMut get_mut(Handle h) { return cell(h).borrow_mut(); }
     // Takes the object out: its light, its hex or unpositioned entry, its key. The items of its
     // inventory stay in the table.
     Object remove(Handle h);
@@ -171,10 +171,21 @@ private:
     using Cell = util::RefCell<Object>;
     using HexList = std::vector<Handle>;
 
-    Cell& cell(Handle h) const;
-    HexList& list_of(const std::optional<graphics::geometry::EPoint>& pos);
+    // Inline with `objects_at`: the light grid's and the path finder's inner loops go through them.
+    Cell& cell(Handle h) const {
+        const auto* owned = objects_.get(h);
+        if (!owned) stale(h);
+        return **owned;
+    }
+    [[noreturn]] static void stale(Handle h);
     // The hex list, or an empty one off the grid.
-    std::span<const Handle> objects_at(graphics::geometry::EPoint pos) const;
+    std::span<const Handle> objects_at(graphics::geometry::EPoint pos) const {
+        if (pos.elevation >= hex_grid_.size()) return {};
+        const HexList* list = hex_grid_[pos.elevation].get(pos.point.x, pos.point.y);
+        if (!list) return {};
+        return *list;
+    }
+    HexList& list_of(const std::optional<graphics::geometry::EPoint>& pos);
     SubObject sub_from_proto(const asset::proto::Proto& proto) const;
     // Removes an object without items from the table and drops it.
     void discard(Handle h);

@@ -29,11 +29,6 @@ std::span<const Handle> Objects::at(EPoint pos) const {
     return hex_grid_[pos.elevation].at(pos.point.x, pos.point.y);
 }
 
-std::span<const Handle> Objects::objects_at(EPoint pos) const {
-    if (!on_grid(pos)) return {};
-    return hex_grid_[pos.elevation].at(pos.point.x, pos.point.y);
-}
-
 Objects::HexList& Objects::list_of(const std::optional<EPoint>& pos) {
     if (!pos) return unpositioned_;
     if (!on_grid(*pos)) util::fatalf("position off the grid: {}", *pos);

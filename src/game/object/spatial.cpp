@@ -61,10 +61,8 @@ void Objects::update_light(Handle h, int sign) {
     const auto view = [this](EPoint hex, auto&& visit) {
         for (const Handle on : objects_at(hex)) {
             const auto obj = get(on);
-            const auto p = obj->proto_ref();
-            if (!visit(graphics::lighting::LightObject{obj->flags, obj->fid.kind(), p ? (*p)->flags_ext : asset::FlagExts{}})) {
-                return;
-            }
+            const asset::FlagExts ext = obj->proto ? obj->proto->borrow()->flags_ext : asset::FlagExts{};
+            if (!visit(graphics::lighting::LightObject{obj->flags, obj->fid.kind(), ext})) return;
         }
     };
     grid->update(view, pos, emitter.intensity, emitter.radius, sign);
