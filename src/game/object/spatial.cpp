@@ -2,9 +2,11 @@
 
 #include "game/object/objects.hpp"
 #include "game/object/proto_parts.hpp"
+#include "game/script/scripts.hpp"
 #include "graphics/geometry/hex.hpp"
 #include "util/enum_table.hpp"
 #include "util/fatal.hpp"
+#include "vm/program.hpp"
 
 namespace tessarin::game::object {
 namespace {
@@ -17,6 +19,7 @@ using graphics::geometry::Point;
 namespace hex = graphics::geometry::hex;
 
 constexpr auto& kDirections = util::EnumTraits<Direction>::entries;
+constexpr std::uint32_t kMaxPushDistance = 12;
 
 // Objects whose frame id is of these kinds can stand in the way; every other kind never does.
 bool can_block(asset::frame::FrameId fid) {
@@ -204,6 +207,18 @@ std::optional<std::vector<Direction>> Objects::path_for(Handle mover, const Path
     auto path = path_finder_->borrow_mut()->find(obj->pos->point, goal, smooth, predicate);
     if (path && path->size() >= allowance) path->resize(path->size() - allowance);
     return path;
+}
+
+bool Objects::can_push(Handle pusher, Handle target, const script::Scripts& scripts) const {
+    const auto pushed = get(target);
+    // Critter art without a Critter record (possible from map data) is no one to push.
+    if (!is_critter(pushed->fid) || target == pusher || !pushed->is_active_critter()) return false;
+    const EPoint to = required_pos(*pushed, "a push");
+    const EPoint from = required_pos(*get(pusher), "a push");
+    if (from.elevation != to.elevation || hex::distance(from.point, to.point) > kMaxPushDistance) return false;
+    const auto predicate = [&](Point p) { return hex::TileState{!path_blocker_at(pusher, {from.elevation, p}), 0}; };
+    if (!path_finder_->borrow_mut()->find(from.point, to.point, true, predicate)) return false;
+    return pushed->script && scripts.has_predefined_proc(pushed->script->sid, vm::PredefinedProc::Push);
 }
 
 }  // namespace tessarin::game::object

@@ -60,6 +60,12 @@ TEST_F(InventoryTest, IdenticalItemsStackOntoTheNewestObject) {
     EXPECT_TRUE(objects().at(kHex).empty());
     EXPECT_EQ(objects().get(more)->pos, std::nullopt);
     EXPECT_EQ(objects().unpositioned().back(), more);
+
+    // Counts stop at the largest number instead of wrapping.
+    objects().get_mut(box)->inventory.items[1].count = 0xFFFFFFFE;
+    const Handle last = make(drug);
+    objects().inventory_insert(box, last, 5);
+    EXPECT_EQ(items(box), (std::vector<InventoryItem>{{stranger, 1}, {last, 0xFFFFFFFF}}));
 }
 
 TEST_F(InventoryTest, AmmunitionStacksMergeTheirTopBoxes) {

@@ -2,8 +2,13 @@
 
 #include <vector>
 
+#include "asset/script/db.hpp"
 #include "game/object/fixture.hpp"
+#include "game/script/scripts.hpp"
 #include "graphics/geometry/hex.hpp"
+#include "support/script_asm.hpp"
+#include "support/script_files.hpp"
+#include "vm/vm.hpp"
 
 namespace tessarin::game::object {
 namespace {
@@ -273,6 +278,70 @@ TEST_F(SpatialTest, WalkersWithAPrototypeGoAroundAvoidedScenery) {
     for (std::size_t i = 0; i + 1 < direct.size(); ++i) {
         EXPECT_EQ(std::ranges::find(around, direct[i]), around.end()) << fmt::format("{}", direct[i]);
     }
+}
+
+TEST_F(SpatialTest, WhoCanBePushed) {
+    test::ScriptAsm pushable;
+    pushable.proc("push_p_proc", pushable.here());
+    pushable.op(vm::instruction::Opcode::ExitProg);
+    test::write_scripts(data.dir(), {{"pushable", 0, pushable.build()}, {"stubborn", 0, test::ScriptAsm().build()}});
+    auto script_db = asset::script::ScriptDb::open(data.dir().file_system(), "english");
+    ASSERT_TRUE(script_db) << script_db.error().message;
+    script::Scripts scripts(std::move(*script_db), data.proto_db(), vm::Vm());
+    const asset::script::ScriptIId willing(asset::ScriptKind::Critter, 1), unwilling(asset::ScriptKind::Critter, 2);
+    ASSERT_TRUE(scripts.instantiate(willing, {1}));
+    ASSERT_TRUE(scripts.instantiate(unwilling, {2}));
+
+    const Point at{60, 60};
+    const Point near = walk(at, {Direction::E, Direction::E});
+    Point far = at;
+    for (int i = 0; i < 13; ++i) far = hex::neighbour(far, Direction::SE);
+    ASSERT_EQ(hex::distance(at, far), 13u);
+    struct Case {
+        const char* what;
+        EntityKind kind;
+        EPoint pos;
+        std::optional<asset::script::ScriptIId> sid;
+        std::optional<SubObject> sub;  // a living Critter when none
+        bool walled_in;
+        bool pushable;
+    };
+    const Case cases[] = {
+        {"a willing critter", EntityKind::Critter, {0, near}, willing, std::nullopt, false, true},
+        {"no push procedure", EntityKind::Critter, {0, near}, unwilling, std::nullopt, false, false},
+        {"no script", EntityKind::Critter, {0, near}, std::nullopt, std::nullopt, false, false},
+        {"13 hexes away", EntityKind::Critter, {0, far}, willing, std::nullopt, false, false},
+        {"another elevation", EntityKind::Critter, {1, near}, willing, std::nullopt, false, false},
+        {"dead", EntityKind::Critter, {0, near}, willing, Critter{.combat = {.damage_flags = DamageFlag::Dead}}, false, false},
+        {"knocked out", EntityKind::Critter, {0, near}, willing, Critter{.combat = {.damage_flags = DamageFlag::KnockedOut}}, false, false},
+        {"critter art without a Critter record", EntityKind::Critter, {0, near}, willing, std::monostate{}, false, false},
+        {"scenery", EntityKind::Scenery, {0, near}, willing, std::nullopt, false, false},
+        {"walled in", EntityKind::Critter, {0, near}, willing, std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        objects().clear();
+        const Handle pusher = place(EntityKind::Critter, EPoint{0, at});
+        Object target{.pos = c.pos, .fid = fid(c.kind), .sub = c.sub.value_or(Critter{})};
+        if (c.sid) target.script = ObjectScript{*c.sid, {1}};
+        const Handle h = objects().insert(std::move(target));
+        if (c.walled_in) {
+            for (const auto& d : util::EnumTraits<Direction>::entries) {
+                place(EntityKind::Wall, EPoint{0, hex::neighbour(near, d.value)});
+            }
+        }
+        EXPECT_EQ(objects().can_push(pusher, h, scripts), c.pushable) << c.what;
+        EXPECT_FALSE(objects().can_push(h, h, scripts)) << c.what;
+    }
+    // Other critters and light-through walls do not stand in the way.
+    objects().clear();
+    const Handle pusher = place(EntityKind::Critter, EPoint{0, at});
+    const Handle h = objects().insert(Object{.pos = EPoint{0, near}, .fid = fid(EntityKind::Critter),
+                                             .script = ObjectScript{willing, {1}}, .sub = Critter{}});
+    for (const auto& d : util::EnumTraits<Direction>::entries) {
+        place(d.value == Direction::NE ? EntityKind::Critter : EntityKind::Wall, EPoint{0, hex::neighbour(near, d.value)},
+              d.value == Direction::NE ? Flags() : Flags(Flag::LightThru));
+    }
+    EXPECT_TRUE(objects().can_push(pusher, h, scripts));
 }
 
 }  // namespace
