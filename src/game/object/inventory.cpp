@@ -28,6 +28,8 @@ constexpr std::uint32_t kWeightlessAmmoWeapon = 383;
 constexpr std::uint32_t kUnreloadableWeapon = 390;
 // The one prototype whose items stack only with equal ammunition counts.
 constexpr std::uint32_t kCountedStackProto = 41;
+// An item whose extended flags have this bit weighs nothing itself.
+constexpr asset::FlagExt kWeightless = asset::FlagExt::WallEastOrWest;  // 0x08000000
 // Armour that weighs half.
 constexpr std::uint32_t kHalfWeightArmor[] = {3, 232, 348, 349};
 
@@ -158,7 +160,7 @@ std::optional<std::uint32_t> Object::weight(const Objects& objects) const {
     if (!p) return std::nullopt;
     const proto::Item* item = detail::item_of(**p);
     if (!item) return std::nullopt;
-    std::uint64_t w = (*p)->flags_ext.contains(asset::FlagExt::WallEastOrWest) ? 0 : item->weight;
+    std::uint64_t w = (*p)->flags_ext.contains(kWeightless) ? 0 : item->weight;
     if (item->kind() == asset::ItemKind::Armor &&
         std::ranges::any_of(kHalfWeightArmor, [&](std::uint32_t id) { return detail::has_id(**p, id); })) {
         w /= 2;

@@ -108,7 +108,8 @@ public:
     void set_pos(Handle h, std::optional<graphics::geometry::EPoint> pos, bool reset_shift);
     // Takes the object out of its list and gives its old position.
     std::optional<graphics::geometry::EPoint> take_pos(Handle h);
-    // The objects standing on a hex, in draw order (earlier ones are drawn first).
+    // The objects standing on a hex, in draw order (earlier ones are drawn first); valid until the
+    // table changes.
     std::span<const Handle> at(graphics::geometry::EPoint pos) const;
     const std::vector<Handle>& unpositioned() const { return unpositioned_; }
     // Moves an object with its light.
