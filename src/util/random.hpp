@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "util/enum_table.hpp"
+#include "util/numeric.hpp"
 
 namespace tessarin::util {
 
@@ -36,11 +37,12 @@ struct Roll {
 };
 
 // The percentile roll of skill checks. `draw(lo, hi)` gives a uniform value in lo..=hi; the
-// overload without it draws from the thread's generator.
+// overload without it draws from the thread's generator. The skill is wide so that a skill plus a
+// modifier never overflows on the way in.
 template <typename Draw>
-Roll roll_checked_with(Draw&& draw, bool no_crit, std::int32_t skill, std::int32_t crit_chance) {
+Roll roll_checked_with(Draw&& draw, bool no_crit, std::int64_t skill, std::int32_t crit_chance) {
     const std::int64_t roll = draw(1, 100);
-    const std::int64_t margin = std::int64_t{skill} - roll;
+    const std::int64_t margin = skill - roll;
     RollResult result;
     if (margin < 0) {
         result = RollResult::Failure;
@@ -50,7 +52,7 @@ Roll roll_checked_with(Draw&& draw, bool no_crit, std::int32_t skill, std::int32
         if (!no_crit && draw(1, 100) <= std::int64_t{crit_chance} + margin / 10)
             result = RollResult::CriticalSuccess;
     }
-    return {result, static_cast<std::int32_t>(std::max<std::int64_t>(margin, INT32_MIN))};
+    return {result, saturate_i32(margin)};
 }
 
 Roll roll_checked(bool no_crit, std::int32_t skill, std::int32_t crit_chance);

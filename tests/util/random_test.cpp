@@ -27,7 +27,8 @@ TEST(RandomRangeDeathTest, EmptyRangeIsFatal) {
 
 struct RollCase {
     bool no_crit;
-    std::int32_t skill, crit_chance;
+    std::int64_t skill;
+    std::int32_t crit_chance;
     std::deque<std::int64_t> draws;
     RollResult result;
     std::int32_t margin;
@@ -45,6 +46,9 @@ TEST(RollChecked, ScriptedDraws) {
         {false, 50, 0, {50, 1}, RollResult::Success, 0},
         {false, INT32_MIN, 0, {100, 1}, RollResult::CriticalFailure, INT32_MIN},  // no overflow
         {false, INT32_MAX, INT32_MAX, {1, 100}, RollResult::CriticalSuccess, INT32_MAX - 1},
+        // A skill plus a modifier beyond 32 bits: the margin saturates at both ends.
+        {true, std::int64_t{INT32_MAX} + 300, 0, {1}, RollResult::Success, INT32_MAX},
+        {true, std::int64_t{INT32_MIN} - 300, 0, {100}, RollResult::Failure, INT32_MIN},
     };
     for (RollCase c : cases) {
         int calls = 0;
