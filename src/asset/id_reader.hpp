@@ -14,6 +14,11 @@
 
 namespace tessarin::asset {
 
+// "malformed <what>: " with the word in hex.
+inline io::Error malformed_id(std::string_view what, std::uint32_t raw) {
+    return io::Error::invalid_data(fmt::format("malformed {}: {:x}", what, raw));
+}
+
 // `validate`: raw word -> optional id.
 template <typename Validate>
 auto read_id(io::ByteReader& r, bool optional, std::string_view what, Validate validate)
@@ -21,7 +26,7 @@ auto read_id(io::ByteReader& r, bool optional, std::string_view what, Validate v
     const std::uint32_t raw = TRY(r.u32_be());
     if (optional && (raw & 0x80000000) != 0) return std::nullopt;
     auto id = validate(raw);
-    if (!id) return std::unexpected(io::Error::invalid_data(fmt::format("malformed {}: {:x}", what, raw)));
+    if (!id) return std::unexpected(malformed_id(what, raw));
     return id;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "io/error.hpp"
+#include "util/fatal.hpp"
 
 namespace tessarin::io {
 
@@ -68,6 +69,31 @@ private:
         pos_ += N;
         return value;
     }
+
+    std::span<const std::uint8_t> data_;
+    std::size_t pos_ = 0;
+};
+
+// Big-endian words of bytes already taken whole from a ByteReader (`bytes`), so that a record is
+// bounds-checked once rather than word by word. Reading past them is a broken invariant.
+class WordReader {
+public:
+    explicit WordReader(std::span<const std::uint8_t> bytes) : data_(bytes) {}
+
+    // Inlined: records are decoded word by word in one function.
+    [[gnu::always_inline]] std::uint32_t u32() {
+        if (data_.size() - pos_ < 4) [[unlikely]] overrun();
+        const std::uint8_t* p = data_.data() + pos_;
+        pos_ += 4;
+        return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    }
+    [[gnu::always_inline]] std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    void skip(std::size_t words) {
+        for (std::size_t i = 0; i < words; ++i) u32();
+    }
+
+private:
+    [[noreturn, gnu::cold, gnu::noinline]] static void overrun() { util::fatal("read past the words taken"); }
 
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;

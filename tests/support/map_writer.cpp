@@ -69,6 +69,12 @@ std::vector<std::uint32_t> words(std::initializer_list<std::int64_t> values) {
 
 }  // namespace
 
+std::vector<std::uint8_t> MapObject::build() const {
+    Out out(nullptr);
+    write_object(out, *this);
+    return out.w.take();
+}
+
 MapScriptSection MapScriptSection::of(const std::vector<MapScript>& scripts) {
     MapScriptSection section;
     section.count = static_cast<std::int32_t>(scripts.size());

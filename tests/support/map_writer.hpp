@@ -59,9 +59,12 @@ struct MapObject {
     std::uint32_t sid = 0xFFFFFFFF;   // none
     std::int32_t program_index = -1;  // none
     std::uint32_t updated_flags = 0;
-    std::vector<std::uint32_t> data;  // the kind data (see map_data), written as given
-    std::vector<MapInventoryEntry> inventory;
-    std::optional<std::uint32_t> inventory_count;  // word 19; none: the entries' number
+    std::vector<std::uint32_t> data{};  // the kind data (see map_data), written as given
+    std::vector<MapInventoryEntry> inventory{};
+    std::optional<std::uint32_t> inventory_count{};  // word 19; none: the entries' number
+
+    // The record alone, with its inventory.
+    std::vector<std::uint8_t> build() const;
 };
 
 struct MapInventoryEntry {

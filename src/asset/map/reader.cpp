@@ -4,20 +4,77 @@
 
 #include <fmt/format.h>
 
+#include "asset/map/objects.hpp"
 #include "asset/script/id.hpp"
+#include "game/object/objects.hpp"
 #include "game/script/scripts.hpp"
 #include "log/log.hpp"
 #include "util/enum_table.hpp"
+#include "util/scope_timer.hpp"
 
 namespace tessarin::asset::map {
 namespace {
 
+using graphics::geometry::Direction;
+using graphics::geometry::EPoint;
 using script::ProgramId;
 using script::ScriptIId;
 
-constexpr std::size_t kTileBytes = 4;
-constexpr std::size_t kTileSide = kTileGridSize;
 constexpr std::size_t kNodeEntries = 16;
+
+constexpr std::size_t kNameSize = 16;
+constexpr std::size_t kReservedSize = 176;
+
+struct Header {
+    std::uint32_t version;
+    EPoint entrance;
+    Direction entrance_direction;
+    std::uint32_t local_var_count;
+    std::optional<ProgramId> program;
+    std::uint32_t flags;
+    std::uint32_t map_var_count;
+    std::uint32_t map_id;
+};
+
+std::uint32_t non_negative(std::int32_t v) { return v < 0 ? 0 : static_cast<std::uint32_t>(v); }
+
+std::string optional_program(std::optional<ProgramId> p) {
+    return p ? fmt::format("Some({})", *p) : std::string("None");
+}
+
+io::Result<Header> read_header(io::ByteReader& r) {
+    Header h{};
+    h.version = TRY(r.u32_be());
+    TRY(r.skip(kNameSize));
+    const std::int32_t tile = TRY(r.i32_be());
+    h.entrance.point = tile_point(tile);
+    TLOG_DEBUG(kLogTarget, "entrance_pos={} ({})", tile, h.entrance.point);
+    h.entrance.elevation = TRY(r.u32_be());
+    if (h.entrance.elevation >= kElevations) return std::unexpected(io::Error::invalid_data("invalid entrance elevation"));
+    const auto direction = util::enum_from_u32<Direction>(TRY(r.u32_be()));
+    if (!direction) return std::unexpected(io::Error::invalid_data("invalid entrance direction"));
+    h.entrance_direction = *direction;
+    h.local_var_count = non_negative(TRY(r.i32_be()));
+    if (const std::int32_t program = TRY(r.i32_be()); program > 0) h.program = ProgramId{static_cast<std::uint32_t>(program)};
+    TLOG_DEBUG(kLogTarget, "map program_id: {}", optional_program(h.program));
+    h.flags = TRY(r.u32_be());
+    TLOG_DEBUG(kLogTarget, "flags: {:04b}", h.flags);
+    TRY(r.skip(4));
+    h.map_var_count = non_negative(TRY(r.i32_be()));
+    const std::int32_t map_id = TRY(r.i32_be());
+    if (map_id < 0) return std::unexpected(io::Error::invalid_data("invalid map id"));
+    h.map_id = static_cast<std::uint32_t>(map_id);
+    TRY(r.skip(4 + kReservedSize));
+    return h;
+}
+
+// `count` signed words; nothing is allocated before the file is known to hold them.
+io::Result<std::vector<std::int32_t>> read_words(io::ByteReader& r, std::uint32_t count) {
+    io::WordReader words(TRY(r.bytes(std::uint64_t{count} * 4)));
+    std::vector<std::int32_t> out(count);
+    for (std::int32_t& v : out) v = words.i32();
+    return out;
+}
 
 // A script entry with a program, as the section lists it.
 struct ScriptEntry {
@@ -30,18 +87,6 @@ struct ScriptEntry {
 // Entries are 16 words; Spatial entries have two more before the program index, Time entries one.
 std::size_t extra_words(ScriptKind kind) {
     return kind == ScriptKind::Spatial ? 2 : kind == ScriptKind::Time ? 1 : 0;
-}
-
-std::uint32_t non_negative(std::int32_t v) { return v < 0 ? 0 : static_cast<std::uint32_t>(v); }
-
-// A 0-based program index as a ProgramId; none when negative or when index + 1 would overflow.
-std::optional<ProgramId> program_of_index(std::int32_t index) {
-    if (index < 0 || index == std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    return ProgramId{static_cast<std::uint32_t>(index) + 1};
-}
-
-std::string optional_program(std::optional<ProgramId> p) {
-    return p ? fmt::format("Some({})", *p) : std::string("None");
 }
 
 // One entry; none when it has no program or a malformed id (skipped whole, so the next entry
@@ -99,6 +144,39 @@ io::Result<void> read_script_node(io::ByteReader& r, ScriptKind kind, std::vecto
 
 }  // namespace
 
+std::optional<ProgramId> program_of_index(std::int32_t index) {
+    if (index < 0 || index == std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return ProgramId{static_cast<std::uint32_t>(index) + 1};
+}
+
+io::Result<Map> MapReader::read() {
+    const util::ScopeTimer timer(kLogTarget, "MapReader::read()");
+    const Header header = TRY(read_header(stream));
+    Map map;
+    map.map_vars = TRY(read_words(stream, header.map_var_count));
+    const std::vector<std::int32_t> local_vars = TRY(read_words(stream, header.local_var_count));
+    map.tiles = TRY(read_map_tiles(stream, header.flags));
+    map.savegame = (header.flags & 1) != 0;
+    TRY(read_map_scripts(stream, scripts, local_vars, map.savegame));
+    if (header.program) TRY(attach_map_script(objects, scripts, *header.program));
+    TRY(read_map_objects(*this, header.version));
+    map.map_id = header.map_id;
+    map.entrance = header.entrance;
+    map.entrance_direction = header.entrance_direction;
+    return map;
+}
+
+io::Result<void> attach_map_script(game::object::Objects& objects, game::script::Scripts& scripts,
+                                   script::ProgramId program) {
+    const ScriptIId sid = TRY(scripts.instantiate_map_script(program));
+    const util::Handle object = objects.insert(game::object::Object{
+        .flags = Flags{Flag::TurnedOff, Flag::WalkThru, Flag::LightThru},
+        .pos = EPoint{0, {0, 0}},
+        .fid = *frame::FrameId::try_from(0x0600000C),
+    });
+    return scripts.bind_object(sid, object);
+}
+
 graphics::geometry::Point tile_point(std::int32_t tile) {
     return {kHexGridSize - 1 - tile % kHexGridSize, tile / kHexGridSize};
 }
@@ -110,16 +188,14 @@ io::Result<MapTiles> read_map_tiles(io::ByteReader& r, std::uint32_t flags) {
             TLOG_DEBUG(kLogTarget, "no {} elevation", e);
             continue;
         }
-        const std::span<const std::uint8_t> bytes = TRY(r.bytes(kTileSide * kTileSide * kTileBytes));
+        io::WordReader words(TRY(r.bytes(kTileGridSize * kTileGridSize * 4)));
         TileGrid grid(kTileGridSize, kTileGridSize, TilePair{});
         std::vector<TilePair>& cells = grid.cells();
-        const std::uint8_t* p = bytes.data();
-        for (std::size_t y = 0; y < kTileSide; ++y) {
-            // Rows are stored from x = 99 down to x = 0.
-            for (std::size_t x = kTileSide; x-- > 0; p += kTileBytes) {
-                const auto roof = static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-                const auto floor = static_cast<std::uint16_t>(p[2] << 8 | p[3]);
-                cells[y * kTileSide + x] = TilePair{floor, roof};
+        for (std::size_t y = 0; y < kTileGridSize; ++y) {
+            // Rows are stored from x = 99 down to x = 0; the roof id comes first.
+            for (std::size_t x = kTileGridSize; x-- > 0;) {
+                const std::uint32_t word = words.u32();
+                cells[y * kTileGridSize + x] = TilePair{static_cast<std::uint16_t>(word), static_cast<std::uint16_t>(word >> 16)};
             }
         }
         tiles[e] = std::move(grid);

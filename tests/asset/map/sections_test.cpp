@@ -280,6 +280,14 @@ TEST_F(MapScriptsTest, ADuplicateIdIsTheManagersError) {
     EXPECT_EQ(done.error().message, "ScriptIId(Time, 1) program #2 duplicates existing program #1");
 }
 
+TEST_F(MapScriptsTest, TheLargestCountAsksForNodesTheFileDoesNotHold) {
+    MapWriter w;
+    w.scripts[0].count = INT32_MAX;
+    const auto done = read(w);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error(), io::Error::unexpected_eof());
+}
+
 TEST_F(MapScriptsTest, ATruncatedSectionIsEndOfFile) {
     MapWriter w;
     w.flags = 0xE;
