@@ -44,13 +44,21 @@ constexpr std::uint32_t kDoor = 0x02000001;
 constexpr std::uint32_t kWall = 0x03000001;
 constexpr std::uint32_t kExitGrid = 0x05000010;
 
-MapObject object_of(std::uint32_t pid, std::uint32_t i) {
-    return MapObject{.id = static_cast<std::int32_t>(i), .tile = static_cast<std::int32_t>(i * 7919 % 40000),
-                     .direction = i % 6, .fid = pid & 0x0F000000, .elevation = i % 3, .pid = pid};
+MapObject held(std::uint32_t pid, std::vector<std::uint32_t> data) {
+    MapObject o;
+    o.fid = pid & 0x0F000000;
+    o.pid = pid;
+    o.data = std::move(data);
+    return o;
 }
 
-MapObject held(std::uint32_t pid, std::vector<std::uint32_t> data) {
-    return MapObject{.fid = pid & 0x0F000000, .pid = pid, .data = std::move(data)};
+MapObject object_of(std::uint32_t pid, std::uint32_t i) {
+    MapObject o = held(pid, {});
+    o.id = static_cast<std::int32_t>(i);
+    o.tile = static_cast<std::int32_t>(i * 7919 % 40000);
+    o.direction = i % 6;
+    o.elevation = i % 3;
+    return o;
 }
 
 test::MapWriter large_map() {

@@ -60,7 +60,7 @@ struct MapObject {
     std::int32_t program_index = -1;  // none
     std::uint32_t updated_flags = 0;
     std::vector<std::uint32_t> data{};  // the kind data (see map_data), written as given
-    std::vector<MapInventoryEntry> inventory{};
+    std::vector<MapInventoryEntry> inventory;  // no initializer: the entry type is incomplete here
     std::optional<std::uint32_t> inventory_count{};  // word 19; none: the entries' number
 
     // The record alone, with its inventory.

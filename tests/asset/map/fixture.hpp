@@ -64,7 +64,10 @@ inline constexpr std::uint32_t kMiscArtFrames = 34;
 
 // An object of a prototype with art of its kind (frame index `art` of the kind's list).
 inline MapObject object_of(std::uint32_t pid, std::uint32_t art = 0) {
-    return MapObject{.fid = (pid & 0x0F000000) | art, .pid = pid};
+    MapObject o;
+    o.fid = (pid & 0x0F000000) | art;
+    o.pid = pid;
+    return o;
 }
 
 class MapFixture : public ::testing::Test {
