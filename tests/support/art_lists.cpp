@@ -27,7 +27,7 @@ ArtLists& ArtLists::raw(asset::EntityKind kind, std::string bytes) {
     return *this;
 }
 
-void ArtLists::write(ResourceDir& dir) const {
+void ArtLists::write(DataSink& dir) const {
     for (std::size_t k = 0; k < 11; ++k) {
         const Entry& e = entries_[k];
         if (e.omitted) continue;

@@ -22,7 +22,7 @@ public:
     ArtLists& omit(asset::EntityKind kind);
     // Writes these bytes as the kind's list file instead of its lines.
     ArtLists& raw(asset::EntityKind kind, std::string bytes);
-    void write(ResourceDir& dir) const;
+    void write(DataSink& dir) const;
 
 private:
     struct Entry {

@@ -6,7 +6,7 @@
 
 #include "support/art_lists.hpp"
 #include "support/byte_writer.hpp"
-#include "support/resource_dir.hpp"
+#include "support/data_sink.hpp"
 #include "support/text_formats.hpp"
 
 namespace tessarin::test {
@@ -144,7 +144,7 @@ ProtoDirBuilder& ProtoDirBuilder::proto_message(std::int32_t id, std::string_vie
     return *this;
 }
 
-void ProtoDirBuilder::write(ResourceDir& dir) const {
+void ProtoDirBuilder::write(DataSink& dir) const {
     for (std::uint8_t k = 0; k < 6; ++k) {
         const auto kind = static_cast<EntityKind>(k);
         const std::string_view d = kind_dir(kind);

@@ -16,7 +16,7 @@
 
 namespace tessarin::test {
 
-class ResourceDir;
+class DataSink;
 
 struct ProWriter {
     // The common header.
@@ -139,7 +139,7 @@ public:
     ProtoDirBuilder& message(asset::EntityKind kind, std::int32_t id, std::string_view text);
     ProtoDirBuilder& proto_message(std::int32_t id, std::string_view text);
 
-    void write(ResourceDir& dir) const;
+    void write(DataSink& dir) const;
 
 private:
     std::map<asset::EntityKind, std::vector<std::string>> lines_;

@@ -5,9 +5,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 #include "support/temp_dir.hpp"
@@ -15,16 +13,6 @@
 extern char** environ;
 
 namespace tessarin::test {
-namespace {
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const EnvChanges& env) {
@@ -67,8 +55,8 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     }
     ProcessResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = slurp(out_path);
-    result.err = slurp(err_path);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
     return result;
 }
 

@@ -4,7 +4,7 @@
 
 namespace tessarin::test {
 
-void write_scripts(ResourceDir& dir, const std::vector<ScriptFile>& files) {
+void write_scripts(DataSink& dir, const std::vector<ScriptFile>& files) {
     ScriptListWriter list;
     for (const ScriptFile& f : files) {
         list.add(f.name, f.local_vars);

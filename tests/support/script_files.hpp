@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/resource_dir.hpp"
+#include "support/data_sink.hpp"
 
 namespace tessarin::test {
 
@@ -19,6 +19,6 @@ struct ScriptFile {
     std::optional<std::vector<std::uint8_t>> bytes;  // none: listed, but no file
 };
 
-void write_scripts(ResourceDir& dir, const std::vector<ScriptFile>& files);
+void write_scripts(DataSink& dir, const std::vector<ScriptFile>& files);
 
 }  // namespace tessarin::test

@@ -1,13 +1,15 @@
 #pragma once
 
 // A fresh directory under the system's temporary directory, removed with everything in it when
-// the object goes. Header-only, so the benchmarks can lay out their files with it as well.
+// the object goes, and reading a file back. Header-only, so the benchmarks can lay out their
+// files with it as well.
 
 #include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -53,5 +55,13 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 }  // namespace tessarin::test
