@@ -1,0 +1,337 @@
+// The demo world reads back through the engine's own readers: whatever later features add to
+// it, start-up must still find and parse every file.
+
+#include "support/demo_world.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "asset/font/font.hpp"
+#include "asset/frame/db.hpp"
+#include "asset/gam.hpp"
+#include "asset/lst.hpp"
+#include "asset/map/db.hpp"
+#include "asset/message.hpp"
+#include "asset/proto/db.hpp"
+#include "asset/script/db.hpp"
+#include "fs/discovery.hpp"
+#include "game/ui/action_menu/action.hpp"
+#include "graphics/color/palette.hpp"
+#include "support/demo/ids.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/cursor.hpp"
+#include "vm/program.hpp"
+#include "vm/vm.hpp"
+
+namespace tessarin::test {
+namespace {
+
+using asset::EntityKind;
+using asset::frame::FrameId;
+using graphics::render::TextureRegistry;
+namespace ids = demo;
+
+constexpr std::uint8_t kFirstCycling = 229;
+constexpr std::uint8_t kLastCycling = 254;
+
+class DemoWorld : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        ASSERT_EQ(write_demo_world(dir_->path()), DemoWrite::Written);
+        auto fs = fs::build_file_system(dir_->path());
+        ASSERT_TRUE(fs) << fs.error().message;
+        fs_ = new fs::SharedFileSystem(*fs);
+    }
+    static void TearDownTestSuite() {
+        delete fs_;
+        delete dir_;
+    }
+
+    const fs::SharedFileSystem& fs() const { return *fs_; }
+
+    asset::frame::SharedFrameDb frame_db() const {
+        auto db = asset::frame::FrameDb::create(fs(), "english", textures_);
+        EXPECT_TRUE(db) << db.error().message;
+        return db ? *db : nullptr;
+    }
+
+    std::vector<asset::LstEntry> list(std::string_view path) const {
+        auto reader = fs()->reader(path);
+        EXPECT_TRUE(reader) << path;
+        if (!reader) return {};
+        auto lines = asset::read_lst(*reader);
+        EXPECT_TRUE(lines) << path;
+        return lines ? *lines : std::vector<asset::LstEntry>{};
+    }
+
+    // Every pixel of every frame of the set is a palette index that does not cycle.
+    ::testing::AssertionResult steady_colours(const asset::frame::FrameSet& set) const {
+        const auto registry = textures_->borrow();
+        for (const auto& list : set.frame_lists)
+            for (const auto& frame : list.frames)
+                for (std::uint8_t p : registry->get(frame.texture.key()).pixels)
+                    if (p >= kFirstCycling && p <= kLastCycling)
+                        return ::testing::AssertionFailure() << "cycling index " << int(p);
+        return ::testing::AssertionSuccess();
+    }
+
+    util::Shared<TextureRegistry> textures_ = util::make_shared_cell<TextureRegistry>();
+
+private:
+    static TempDir* dir_;
+    static fs::SharedFileSystem* fs_;
+};
+
+TempDir* DemoWorld::dir_ = nullptr;
+fs::SharedFileSystem* DemoWorld::fs_ = nullptr;
+
+TEST_F(DemoWorld, PaletteReadsAndItsTableNeverPicksACyclingIndex) {
+    auto bytes = fs()->read_all("color.pal");
+    ASSERT_TRUE(bytes);
+    auto palette = graphics::color::Palette::read(*bytes);
+    ASSERT_TRUE(palette);
+    for (std::uint8_t index : palette->table) {
+        ASSERT_FALSE(index >= kFirstCycling && index <= kLastCycling) << int(index);
+        ASSERT_NE(index, 0) << "the transparent index";
+    }
+}
+
+TEST_F(DemoWorld, EveryArtListLineOfTheNonCritterKindsDecodesInSteadyColours) {
+    const auto db = frame_db();
+    ASSERT_TRUE(db);
+    for (std::size_t k = 0; k < util::enum_count<EntityKind>; ++k) {
+        const auto kind = util::enum_at<EntityKind>(k);
+        if (kind == EntityKind::Critter) continue;
+        const std::string dir(asset::kind_directory(kind));
+        const auto lines = list("art/" + dir + "/" + dir + ".lst");
+        for (std::size_t idx = 0; idx < lines.size(); ++idx) {
+            const auto fid = FrameId::try_from(static_cast<std::uint32_t>(k) << 24 | static_cast<std::uint32_t>(idx));
+            ASSERT_TRUE(fid);
+            auto set = db->get(*fid);
+            ASSERT_TRUE(set) << dir << " line " << idx << ": " << set.error().message;
+            EXPECT_TRUE(steady_colours(**set)) << dir << " line " << idx;
+        }
+    }
+    EXPECT_EQ(list("art/intrface/intrface.lst").size(), ids::art::kLastInterface + 1u);
+    EXPECT_EQ(list("art/tiles/tiles.lst").size(), 5u);
+}
+
+TEST_F(DemoWorld, VillagerAndPlayerHaveEveryAnimationTheGameShowsInSixDirections) {
+    const auto db = frame_db();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(list("art/critters/critters.lst").size(), ids::art::kCritterLines);
+    using A = asset::CritterAnim;
+    for (std::uint32_t line : {ids::art::kVillager, ids::art::kPlayer}) {
+        for (A anim : {A::Stand, A::Walk, A::Running, A::MagicHandsGround, A::MagicHandsMiddle}) {
+            for (std::uint32_t d = 1; d <= 6; ++d) {
+                const auto fid = FrameId::try_from(d << 28 | 0x01000000 | static_cast<std::uint32_t>(anim) << 16 | line);
+                ASSERT_TRUE(fid);
+                auto set = db->get(*fid);
+                ASSERT_TRUE(set) << "line " << line << " anim " << int(anim) << ": " << set.error().message;
+                EXPECT_TRUE(steady_colours(**set));
+                // Every direction has its own picture, with the same number of frames.
+                EXPECT_NE((*set)->frame_lists[0].frames[0].texture.key(), (*set)->frame_lists[3].frames[0].texture.key());
+            }
+        }
+    }
+}
+
+TEST_F(DemoWorld, WalkingFramesSlideOneHexStepPerCycleInEveryDirection) {
+    // The walk moves a critter to the next hex once its frames' shifts reach the hex offset of
+    // the direction; the slides must add up to whole hex steps, or the walker drifts.
+    const auto db = frame_db();
+    ASSERT_TRUE(db);
+    const std::array<std::pair<int, int>, 6> steps = {{{16, -12}, {32, 0}, {16, 12}, {-16, 12}, {-32, 0}, {-16, -12}}};
+    for (auto anim : {asset::CritterAnim::Walk, asset::CritterAnim::Running}) {
+        auto set = db->get(*FrameId::try_from(0x01000000 | static_cast<std::uint32_t>(anim) << 16 | ids::art::kPlayer));
+        ASSERT_TRUE(set);
+        for (std::size_t d = 0; d < 6; ++d) {
+            int x = 0, y = 0;
+            for (const auto& f : (*set)->frame_lists[d].frames) {
+                x += f.shift.x;
+                y += f.shift.y;
+            }
+            const auto [sx, sy] = steps[d];
+            const int hexes = sx != 0 ? x / sx : 0;
+            EXPECT_GT(hexes, 0) << "direction " << d;
+            EXPECT_EQ(x, hexes * sx) << "direction " << d;
+            EXPECT_EQ(y, hexes * sy) << "direction " << d;
+        }
+    }
+}
+
+TEST_F(DemoWorld, ThePicturesOfTheScreensFitTheRectanglesTheScreensGiveThem) {
+    const auto db = frame_db();
+    ASSERT_TRUE(db);
+    const auto size = [&](std::uint16_t idx) {
+        auto set = db->get(FrameId::interface(idx));
+        EXPECT_TRUE(set) << idx;
+        const auto& f = (*set)->frame_lists[0].frames[0];
+        return std::pair{f.width, f.height};
+    };
+    // Built-in cursors and action-menu icons, as the engine names them, all have pictures.
+    for (int s = 0; s <= static_cast<int>(ui::CursorShape::Plain); ++s) {
+        const auto [w, h] = size(ui::shape_frame(static_cast<ui::CursorShape>(s)).idx());
+        EXPECT_GT(w * h, 1) << "cursor " << s;
+    }
+    for (std::size_t a = 0; a < util::enum_count<game::ui::action_menu::Action>; ++a) {
+        const auto action = util::enum_at<game::ui::action_menu::Action>(a);
+        EXPECT_EQ(size(game::ui::action_menu::normal_icon(action).idx()), std::pair(40, 40));
+        EXPECT_EQ(size(game::ui::action_menu::selected_icon(action).idx()), std::pair(40, 40));
+    }
+    // Backgrounds and buttons by the rectangles of the bar, the inventory, the quantity window,
+    // the dialogue and the knackbook.
+    struct Case {
+        std::uint16_t idx;
+        int width, height;
+    };
+    const Case cases[] = {
+        {0x010, 640, 100}, {0x02F, 32, 21}, {0x02E, 32, 21}, {0x012, 34, 34}, {0x011, 34, 34},
+        {0x006, 22, 21},   {0x007, 22, 21}, {0x00D, 41, 19}, {0x00A, 41, 19}, {0x039, 41, 19},
+        {0x038, 41, 19},   {0x03B, 41, 19}, {0x03A, 41, 19}, {0x020, 188, 67}, {0x01F, 188, 67},
+        {0x030, 499, 377}, {0x031, 22, 23}, {0x032, 22, 23}, {0x035, 22, 23}, {0x033, 22, 23},
+        {0x034, 22, 23},   {0x036, 22, 23}, {0x008, 15, 16}, {0x009, 15, 16}, {0x131, 259, 162},
+        {0x0C1, 16, 12},   {0x0C2, 16, 12}, {0x0BF, 16, 12}, {0x0C0, 16, 12}, {0x133, 94, 33},
+        {0x134, 94, 33},   {0x067, 640, 290}, {0x063, 640, 190}, {0x0AA, 140, 20}, {0x0F9, 32, 16},
+    };
+    for (const Case& c : cases) EXPECT_EQ(size(c.idx), std::pair(c.width, c.height)) << "interface line " << c.idx;
+    // The knackbook stands its window on its picture's size: eight skill rows and the cancel
+    // button at y 338 must fit inside it, and the window inside the screen.
+    const auto [kw, kh] = size(0x079);
+    const auto [sw, sh] = size(0x078);
+    EXPECT_EQ(size(0x077), std::pair(sw, sh));
+    EXPECT_LE(45 + 8 * (sh + 3), 338);
+    EXPECT_LE(338 + size(0x008).second, kh);
+    EXPECT_LE(111 + 3 * 14, kw);
+    EXPECT_LE(kh, 373);
+}
+
+TEST_F(DemoWorld, FontsOneAndThreeHoldEveryPrintableAsciiGlyph) {
+    const auto fonts = asset::font::load_fonts(*fs(), textures_);
+    for (std::uint32_t id : {1u, 3u}) {
+        const auto* font = fonts.get({id, graphics::font::FontKind::Aaf});
+        ASSERT_NE(font, nullptr) << id;
+        for (int byte = '!'; byte <= '~'; ++byte) EXPECT_GT(font->glyphs[byte].width, 0) << id << " " << char(byte);
+        EXPECT_GT(font->glyphs[' '].width, 0);
+    }
+}
+
+TEST_F(DemoWorld, EveryPrototypeTheWorldNamesLoadsWithItsName) {
+    auto db = asset::proto::ProtoDb::open(fs(), "english");
+    ASSERT_TRUE(db) << db.error().message;
+    namespace pid = ids::pid;
+    for (std::uint32_t id : {pid::kPistol, pid::kAmmo, pid::kArmor, pid::kVillager, pid::kDoor, pid::kLamp, pid::kTree,
+                             pid::kWallEw, pid::kWallNs, pid::kWindowEw, pid::kWindowNs, pid::kScrollBlocker,
+                             pid::kExitGrid}) {
+        auto proto = (*db)->proto(*asset::proto::ProtoId::try_from(id));
+        ASSERT_TRUE(proto) << std::hex << id << ": " << proto.error().message;
+        const auto p = (*proto)->borrow();
+        EXPECT_EQ(p->id.value(), id);
+        EXPECT_TRUE(p->name && !p->name->empty()) << std::hex << id;
+    }
+    EXPECT_EQ((*db)->proto(*asset::proto::ProtoId::try_from(pid::kLamp)).value()->borrow()->light_radius, 8);
+    for (std::int32_t message : {10, 480, 490, 491, 492, 493, 540, 541, 597, 650}) {
+        EXPECT_TRUE((*db)->proto_messages().text(message)) << message;
+    }
+}
+
+TEST_F(DemoWorld, MessageFilesHoldTheIdsTheGameShows) {
+    struct Case {
+        std::string_view path;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"game/misc.msg", {2000, 2001}},
+        {"game/scrname.msg", {}},
+        {"game/stat.msg", {100, 137}},
+        {"game/perk.msg", {100, 218}},
+        {"game/skill.msg", {100, 117, 551, 552, 553, 590, 591, 592}},
+        {"game/knackbook.msg", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}},
+        {"game/inventry.msg", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 24}},
+    };
+    for (const Case& c : cases) {
+        auto msgs = asset::Messages::read_file(*fs(), "english", c.path);
+        ASSERT_TRUE(msgs) << c.path << ": " << msgs.error().message;
+        for (std::int32_t id : c.ids) EXPECT_TRUE(msgs->text(id)) << c.path << " " << id;
+    }
+}
+
+TEST_F(DemoWorld, MapListAndVariableFilesRead) {
+    auto maps = asset::map::MapDb::read(*fs());
+    ASSERT_TRUE(maps) << maps.error().message;
+    ASSERT_EQ(maps->maps().size(), 2u);
+    EXPECT_EQ(maps->get(ids::map::kDemo1)->map_name, "demo1");
+    EXPECT_EQ(maps->get(ids::map::kDemo2)->map_name, "demo2");
+
+    const auto vars = [&](std::string_view path, std::string_view header) {
+        auto reader = fs()->reader(path);
+        EXPECT_TRUE(reader) << path;
+        auto values = asset::read_gam_vars(*reader, header);
+        EXPECT_TRUE(values) << path;
+        return values ? *values : std::vector<std::int32_t>{};
+    };
+    EXPECT_EQ(vars("data/tessarin.gam", "GAME_GLOBAL_VARS:").size(), 1u);
+    EXPECT_EQ(vars("maps/demo1.gam", "MAP_GLOBAL_VARS:"), (std::vector<std::int32_t>{0, 0}));
+    EXPECT_FALSE(fs()->exists("maps/demo2.gam"));
+}
+
+TEST_F(DemoWorld, TheMapScriptCountsVisitsInItsMapVariablesAndSaysSo) {
+    auto scripts = asset::script::ScriptDb::open(fs(), "english");
+    ASSERT_TRUE(scripts) << scripts.error().message;
+    vm::Vm machine;
+    for (std::uint32_t id = 1; id <= scripts->scripts().size(); ++id) {
+        auto file = scripts->load({id});
+        ASSERT_TRUE(file) << file.error().message;
+        EXPECT_TRUE(vm::Program::load(file->info.name, file->bytes, machine.instructions())) << file->info.name;
+    }
+
+    auto file = scripts->load({ids::program::kDemo1});
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->info.name, "demo1");
+    auto program = vm::Program::load(file->info.name, file->bytes, machine.instructions());
+    ASSERT_TRUE(program);
+    const auto enter = (*program)->proc_index("map_enter_p_proc");
+    const auto update = (*program)->proc_index("map_update_p_proc");
+    ASSERT_TRUE(enter && update);
+
+    std::vector<std::int32_t> map_vars{0, 0};
+    vm::ContextExt ext;
+    ext.map_vars = map_vars;
+    const auto h = machine.insert(*program);
+    ASSERT_TRUE(machine.run(h, ext));
+    LogCapture log("tessarin::vm::debug=info");
+    ASSERT_TRUE(machine.execute_proc(h, *enter, ext));
+    ASSERT_TRUE(machine.execute_proc(h, *enter, ext));
+    ASSERT_TRUE(machine.execute_proc(h, *update, ext));
+    EXPECT_EQ(map_vars, (std::vector<std::int32_t>{2, 1}));
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{std::string(ids::kDemo1EnterText) + "1",
+                                                        std::string(ids::kDemo1EnterText) + "2", "demo1: map update 1"}));
+}
+
+TEST(DemoWorldWrite, RewritesOnlyWhenTheStampDiffersAndNeverOverForeignFiles) {
+    TempDir dir;
+    const auto world = dir.path() / "world";
+    EXPECT_EQ(write_demo_world(world), DemoWrite::Written);
+    EXPECT_EQ(write_demo_world(world), DemoWrite::UpToDate);
+
+    // A changed stamp (an older writer) rewrites the tree and drops files it no longer has.
+    const auto stray = world / "data" / "stray.txt";
+    std::ofstream(stray) << "left from an older world";
+    std::ofstream(world / kDemoStampFile) << "older\n";
+    EXPECT_EQ(write_demo_world(world), DemoWrite::Written);
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_EQ(write_demo_world(world), DemoWrite::UpToDate);
+
+    // A directory the writer did not make is left alone.
+    const auto foreign = dir.path() / "game";
+    dir.write("game/data/master.txt", "keep");
+    EXPECT_THROW(write_demo_world(foreign), std::runtime_error);
+    EXPECT_TRUE(std::filesystem::exists(foreign / "data" / "master.txt"));
+}
+
+}  // namespace
+}  // namespace tessarin::test

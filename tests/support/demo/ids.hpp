@@ -1,0 +1,78 @@
+#pragma once
+
+// The names of the demo world: lines of its art lists, its prototype ids, its script programs,
+// its maps and map variables. The writers of every content area and the tests share them.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessarin::test::demo {
+
+// Lines of the art lists (0-based), by kind.
+namespace art {
+inline constexpr std::uint16_t kTileClear = 0;
+inline constexpr std::uint16_t kTileGrass = 1;
+inline constexpr std::uint16_t kTileStone = 2;
+inline constexpr std::uint16_t kTileRoof = 3;
+inline constexpr std::uint16_t kTileDirt = 4;
+
+inline constexpr std::uint16_t kWallStone = 0;
+inline constexpr std::uint16_t kWallWindow = 1;
+
+inline constexpr std::uint16_t kDoor = 0;
+inline constexpr std::uint16_t kLamp = 1;
+inline constexpr std::uint16_t kTree = 2;
+
+inline constexpr std::uint16_t kExitMarker = 0;
+inline constexpr std::uint16_t kScrollBlocker = 1;
+
+inline constexpr std::uint16_t kVillager = 0;
+inline constexpr std::uint16_t kPlayer = 62;
+inline constexpr std::uint16_t kCritterLines = 63;
+
+// Items lying on the ground (items list) and their inventory pictures (inven list).
+inline constexpr std::uint16_t kPistol = 0;
+inline constexpr std::uint16_t kAmmo = 1;
+inline constexpr std::uint16_t kArmor = 2;
+
+// The last line of the interface list.
+inline constexpr std::uint16_t kLastInterface = 0x1B3;
+}  // namespace art
+
+// Prototype ids.
+namespace pid {
+inline constexpr std::uint32_t kPistol = 0x00000001;
+inline constexpr std::uint32_t kAmmo = 0x00000002;
+inline constexpr std::uint32_t kArmor = 0x00000003;
+inline constexpr std::uint32_t kVillager = 0x01000001;
+inline constexpr std::uint32_t kDoor = 0x02000001;
+inline constexpr std::uint32_t kLamp = 0x02000002;
+inline constexpr std::uint32_t kTree = 0x02000003;
+// Walls along the hex x axis (east-west) and along the y axis (north-south).
+inline constexpr std::uint32_t kWallEw = 0x03000001;
+inline constexpr std::uint32_t kWallNs = 0x03000002;
+inline constexpr std::uint32_t kWindowEw = 0x03000003;
+inline constexpr std::uint32_t kWindowNs = 0x03000004;
+inline constexpr std::uint32_t kScrollBlocker = 0x0500000C;
+inline constexpr std::uint32_t kExitGrid = 0x05000010;
+}  // namespace pid
+
+// Script programs: their 1-based lines of "scripts/scripts.lst".
+namespace program {
+inline constexpr std::uint32_t kDemo1 = 1;
+}  // namespace program
+
+// Maps: their positions in "data/maps.txt".
+namespace map {
+inline constexpr std::uint32_t kDemo1 = 0;
+inline constexpr std::uint32_t kDemo2 = 1;
+}  // namespace map
+
+// Map variables of demo1 ("maps/demo1.gam"), by index.
+inline constexpr std::int32_t kDemo1Visits = 0;
+inline constexpr std::int32_t kDemo1Updates = 1;
+
+// What demo1's map-enter procedure logs before the visit count.
+inline constexpr std::string_view kDemo1EnterText = "demo1: entered the village, visit ";
+
+}  // namespace tessarin::test::demo
