@@ -17,6 +17,7 @@
 #include "asset/proto/db.hpp"
 #include "asset/script/db.hpp"
 #include "fs/discovery.hpp"
+#include "game/rpg/rpg.hpp"
 #include "game/ui/action_menu/action.hpp"
 #include "graphics/color/palette.hpp"
 #include "support/demo/ids.hpp"
@@ -258,6 +259,8 @@ TEST_F(DemoWorld, MessageFilesHoldTheIdsTheGameShows) {
         ASSERT_TRUE(msgs) << c.path << ": " << msgs.error().message;
         for (std::int32_t id : c.ids) EXPECT_TRUE(msgs->text(id)) << c.path << " " << id;
     }
+    auto rules = game::rpg::Rpg::create(*fs(), "english");
+    EXPECT_TRUE(rules) << rules.error().message;
 }
 
 TEST_F(DemoWorld, MapListAndVariableFilesRead) {
