@@ -13,11 +13,14 @@
 #include "asset/gam.hpp"
 #include "asset/lst.hpp"
 #include "asset/map/db.hpp"
+#include "asset/map/reader.hpp"
 #include "asset/message.hpp"
 #include "asset/proto/db.hpp"
 #include "asset/script/db.hpp"
 #include "fs/discovery.hpp"
+#include "game/object/objects.hpp"
 #include "game/rpg/rpg.hpp"
+#include "game/script/scripts.hpp"
 #include "game/ui/action_menu/action.hpp"
 #include "graphics/color/palette.hpp"
 #include "support/demo/ids.hpp"
@@ -313,6 +316,108 @@ TEST_F(DemoWorld, TheMapScriptCountsVisitsInItsMapVariablesAndSaysSo) {
     EXPECT_EQ(map_vars, (std::vector<std::int32_t>{2, 1}));
     EXPECT_EQ(log.messages(), (std::vector<std::string>{std::string(ids::kDemo1EnterText) + "1",
                                                         std::string(ids::kDemo1EnterText) + "2", "demo1: map update 1"}));
+}
+
+// One map read as a map switch reads it, into a fresh object table and script manager.
+struct LoadedMap {
+    asset::map::Map map;
+    game::object::Objects objects;
+    game::script::Scripts scripts;
+    game::rpg::Rpg rules;
+
+    using EPoint = graphics::geometry::EPoint;
+
+    // The exits standing anywhere in the walkable area of the map's elevations.
+    std::vector<std::pair<EPoint, asset::map::MapExit>> exits() const {
+        std::vector<std::pair<EPoint, asset::map::MapExit>> out;
+        for (std::uint32_t e = 0; e < 3; ++e) {
+            for (std::int32_t y = ids::kAreaLow; y < ids::kAreaHigh; ++y)
+                for (std::int32_t x = ids::kAreaLow; x < ids::kAreaHigh; ++x)
+                    for (const util::Handle h : objects.at({e, {x, y}})) {
+                        if (const auto* exit = objects.get(h)->sub_as<asset::map::MapExit>()) out.emplace_back(EPoint{e, {x, y}}, *exit);
+                    }
+        }
+        return out;
+    }
+    bool holds(EPoint pos, std::uint32_t pid) const {
+        for (const util::Handle h : objects.at(pos)) {
+            if (objects.get(h)->proto_id() == asset::proto::ProtoId::try_from(pid)) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(DemoWorld, BothMapsReadAndTheirExitsLeadIntoEachOther) {
+    auto proto_db = asset::proto::ProtoDb::open(fs(), "english");
+    ASSERT_TRUE(proto_db);
+    const auto db = frame_db();
+    ASSERT_TRUE(db);
+    const auto load = [&](std::string_view name) -> std::unique_ptr<LoadedMap> {
+        auto script_db = asset::script::ScriptDb::open(fs(), "english");
+        auto rules = game::rpg::Rpg::create(*fs(), "english");
+        auto bytes = fs()->read_all(fmt::format("maps/{}.map", name));
+        EXPECT_TRUE(script_db && rules && bytes) << name;
+        if (!script_db || !rules || !bytes) return nullptr;
+        auto m = std::unique_ptr<LoadedMap>(new LoadedMap{
+            {}, game::object::Objects(200, 200, 3, db, *proto_db),
+            game::script::Scripts(std::move(*script_db), *proto_db, vm::Vm()), std::move(*rules)});
+        auto map = asset::map::MapReader{io::ByteReader(*bytes), m->objects, *proto_db, db, m->scripts}.read();
+        EXPECT_TRUE(map) << name << ": " << map.error().message;
+        if (!map) return nullptr;
+        m->map = std::move(*map);
+        return m;
+    };
+    const auto demo1 = load("demo1");
+    const auto demo2 = load("demo2");
+    ASSERT_TRUE(demo1 && demo2);
+    EXPECT_EQ(demo1->map.map_id, ids::map::kDemo1);
+    EXPECT_EQ(demo2->map.map_id, ids::map::kDemo2);
+    EXPECT_TRUE(demo1->map.tiles[0] && demo1->map.tiles[1] && !demo1->map.tiles[2]);
+    EXPECT_TRUE(demo2->map.tiles[0] && !demo2->map.tiles[1] && !demo2->map.tiles[2]);
+    EXPECT_TRUE(demo1->scripts.map_sid().has_value());
+    EXPECT_FALSE(demo2->scripts.map_sid().has_value());
+    // Roofs to show: demo1's ground floor has some.
+    const auto& floor = *demo1->map.tiles[0];
+    EXPECT_TRUE(std::any_of(floor.cells().begin(), floor.cells().end(),
+                            [](const asset::map::TilePair& t) { return t.roof == ids::art::kTileRoof; }));
+
+    const auto inside = [](graphics::geometry::Point p) {
+        return p.x >= ids::kAreaLow && p.x < ids::kAreaHigh && p.y >= ids::kAreaLow && p.y < ids::kAreaHigh;
+    };
+    for (LoadedMap* m : {demo1.get(), demo2.get()}) {
+        const auto other = m == demo1.get() ? demo2.get() : demo1.get();
+        // The view cannot leave the walkable area: blockers ring it on every elevation.
+        for (std::uint32_t e = 0; e < 3; ++e) {
+            if (!m->map.tiles[e]) continue;
+            for (std::int32_t i = ids::kAreaLow - 1; i <= ids::kAreaHigh; ++i) {
+                for (const graphics::geometry::Point p : {graphics::geometry::Point{i, ids::kAreaLow - 1}, {i, ids::kAreaHigh},
+                                                          {ids::kAreaLow - 1, i}, {ids::kAreaHigh, i}}) {
+                    EXPECT_TRUE(m->holds({e, p}, ids::pid::kScrollBlocker)) << "elevation " << e << " " << p.x << "," << p.y;
+                }
+            }
+        }
+        // Every exit leads to the other map, onto its walkable area but never onto one of its
+        // exits (which would send the player straight back).
+        const auto exits = m->exits();
+        ASSERT_FALSE(exits.empty()) << m->map.map_id;
+        const auto there = other->exits();
+        for (const auto& [at, exit] : exits) {
+            const auto* target = std::get_if<asset::map::ExitTarget::Map>(&exit.map.target);
+            ASSERT_TRUE(target);
+            EXPECT_EQ(target->map_id, other->map.map_id);
+            EXPECT_TRUE(inside(exit.pos.point));
+            EXPECT_TRUE(other->map.tiles[exit.pos.elevation]);
+            EXPECT_TRUE(std::none_of(there.begin(), there.end(), [&](const auto& x) { return x.first == exit.pos; }));
+        }
+        // The player, put on the entrance, finds a walk to the exits.
+        const auto& entrance = m->map.entrance;
+        EXPECT_TRUE(inside(entrance.point));
+        EXPECT_TRUE(std::none_of(exits.begin(), exits.end(), [&](const auto& x) { return x.first == entrance; }));
+        const util::Handle handle =
+            *m->objects.create(FrameId::try_from(0x0100003E), (*proto_db)->dude(), entrance, &m->rules)->handle;
+        const auto walk = m->objects.path_for(handle, {game::object::PathTarget::Hex{exits.front().first.point}}, true);
+        EXPECT_TRUE(walk && !walk->empty()) << m->map.map_id;
+    }
 }
 
 TEST(DemoWorldWrite, RewritesOnlyWhenTheStampDiffersAndNeverOverForeignFiles) {

@@ -34,6 +34,7 @@ FileTree demo_world() {
     demo::write_messages(tree);
     demo::write_programs(tree);
     demo::write_map_list(tree);
+    demo::write_maps(tree);
     return tree;
 }
 

@@ -18,5 +18,7 @@ void write_messages(DataSink& out);
 void write_programs(DataSink& out);
 // "data/maps.txt", "data/tessarin.gam" and the maps' variable files.
 void write_map_list(DataSink& out);
+// The maps demo1 and demo2.
+void write_maps(DataSink& out);
 
 }  // namespace tessarin::test::demo

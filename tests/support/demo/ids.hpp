@@ -6,7 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "asset/entity_kind.hpp"
+
 namespace tessarin::test::demo {
+
+// The frame id of line `line` of a kind's art list.
+constexpr std::uint32_t frame_of(asset::EntityKind kind, std::uint16_t line) {
+    return static_cast<std::uint32_t>(kind) << 24 | line;
+}
 
 // Lines of the art lists (0-based), by kind.
 namespace art {
@@ -57,6 +64,17 @@ inline constexpr std::uint32_t kScrollBlocker = 0x0500000C;
 inline constexpr std::uint32_t kExitGrid = 0x05000010;
 }  // namespace pid
 
+// Flag words of prototypes and map objects (a map object keeps its prototype's).
+namespace flag {
+inline constexpr std::uint32_t kWalkThru = 0x4;
+inline constexpr std::uint32_t kFlat = 0x8;
+inline constexpr std::uint32_t kNoBlock = 0x10;
+inline constexpr std::uint32_t kLightThru = 0x20000000;
+inline constexpr std::uint32_t kShootThru = 0x80000000;
+// A marker that nothing walks into, sees or shoots into.
+inline constexpr std::uint32_t kMarker = kWalkThru | kFlat | kNoBlock | kLightThru | kShootThru;
+}  // namespace flag
+
 // Script programs: their 1-based lines of "scripts/scripts.lst".
 namespace program {
 inline constexpr std::uint32_t kDemo1 = 1;
@@ -67,6 +85,11 @@ namespace map {
 inline constexpr std::uint32_t kDemo1 = 0;
 inline constexpr std::uint32_t kDemo2 = 1;
 }  // namespace map
+
+// Each map's walkable area: hexes [kAreaLow, kAreaHigh) on both axes, ringed by scroll
+// blockers on every elevation the map has.
+inline constexpr std::int32_t kAreaLow = 80;
+inline constexpr std::int32_t kAreaHigh = 120;
 
 // Map variables of demo1 ("maps/demo1.gam"), by index.
 inline constexpr std::int32_t kDemo1Visits = 0;

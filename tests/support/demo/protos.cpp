@@ -16,23 +16,18 @@ using asset::ItemKind;
 using asset::Material;
 using asset::SceneryKind;
 
-// Flag words (object and prototype flags; extended flags).
-constexpr std::uint32_t kWalkThru = 0x4;
-constexpr std::uint32_t kFlat = 0x8;
-constexpr std::uint32_t kNoBlock = 0x10;
-constexpr std::uint32_t kLightThru = 0x20000000;
-constexpr std::uint32_t kShootThru = 0x80000000;
+using flag::kLightThru;
+using flag::kMarker;
+
+// Extended flag words.
 constexpr std::uint32_t kCanUse = 0x800;
 constexpr std::uint32_t kCanLook = 0x2000;
 constexpr std::uint32_t kCanTalk = 0x4000;
 constexpr std::uint32_t kCanPickup = 0x8000;
 constexpr std::uint32_t kWallEastOrWest = 0x08000000;
 constexpr std::uint32_t kWallNorthCorner = 0x10000000;
-// A marker that nothing walks into, sees or shoots into.
-constexpr std::uint32_t kMarker = kWalkThru | kFlat | kNoBlock | kLightThru | kShootThru;
 
 std::uint32_t material(Material m) { return static_cast<std::uint32_t>(m); }
-std::uint32_t frame_of(EntityKind kind, std::uint16_t line) { return static_cast<std::uint32_t>(kind) << 24 | line; }
 
 // Adds the prototype as the next line of its list; it must get the id the world names it by.
 void add(ProtoDirBuilder& protos, std::uint32_t pid, std::string_view file, ProWriter pro, std::string_view name,
