@@ -1,12 +1,21 @@
 // The run loop on counting loops of 10^7 iterations with the default log filter: the dispatch
 // and stack cost of plain instructions, of frame slots, and of string concatenation. Each run
-// must end with balanced stacks, so a broken machine cannot look fast.
+// must end with balanced stacks, so a broken machine cannot look fast. Lua 5.4 counts the same
+// loop in the same run as a yardstick; the closing lines give each loop's iteration rate over
+// Lua's (medians, the benchmarks interleaved so that load from elsewhere hits all alike).
+
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <lua.hpp>
 
 #include "log/log.hpp"
 #include "support/script_asm.hpp"
 #include "vm/vm.hpp"
+#include "ratio.hpp"
 
 namespace {
 
@@ -96,6 +105,39 @@ BENCHMARK_CAPTURE(BM_CountingLoop, plain, Variant::Plain)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(BM_CountingLoop, fetch_store, Variant::Frame)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_CountingLoop, string_add, Variant::StringAdd)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The same count in Lua, compiled once; each run must return 0.
+void BM_LuaCountingLoop(benchmark::State& state) {
+    const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), lua_close);
+    lua_State* L = lua.get();
+    const std::string chunk = fmt::format("local i = {} while i > 0 do i = i - 1 end return i", kIterations);
+    if (L == nullptr || luaL_loadstring(L, chunk.c_str()) != LUA_OK) {
+        state.SkipWithError("Lua could not load the loop");
+        return;
+    }
+    for (auto _ : state) {
+        lua_pushvalue(L, -1);
+        const int status = lua_pcall(L, 0, 1, 0);
+
+        state.PauseTiming();
+        const bool counted = status == LUA_OK && lua_isinteger(L, -1) && lua_tointeger(L, -1) == 0;
+        lua_pop(L, 1);
+        if (!counted) {
+            state.SkipWithError("the Lua loop did not count down to 0");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["iterations/s"] = benchmark::Counter(kIterations, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LuaCountingLoop)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Equal iteration counts: ours over Lua's iteration rate is Lua's time over ours. Plain last.
+    return tessarin::bench::run_with_ratios(
+        argc, argv,
+        {{"of iterations/s, fetch_store / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/fetch_store"},
+         {"of iterations/s, string_add / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/string_add"},
+         {"of iterations/s, plain / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/plain"}});
+}
