@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,7 +35,23 @@ public:
         std::swap(rep_, other.rep_);
         return *this;
     }
-    ~SharedBytes() { release(); }
+    ~SharedBytes() {
+        if (rep_) release();
+    }
+
+    // The reference as one plain word, for a holder that keeps strings in a word beside
+    // payloads of other kinds (the script value): `into_word` gives the reference up to the
+    // word, `from_word` takes it back (the word is spent), `share_word` makes another reference
+    // and leaves the word as it is. The word 0 is the empty string.
+    static std::uint64_t into_word(SharedBytes bytes) {
+        return reinterpret_cast<std::uintptr_t>(std::exchange(bytes.rep_, nullptr));
+    }
+    static SharedBytes from_word(std::uint64_t word) { return SharedBytes(reinterpret_cast<Rep*>(word)); }
+    static SharedBytes share_word(std::uint64_t word) {
+        Rep* rep = reinterpret_cast<Rep*>(word);
+        if (rep) ++rep->refs;
+        return SharedBytes(rep);
+    }
 
     std::string_view view() const { return rep_ ? std::string_view(rep_->data(), rep_->size) : std::string_view{}; }
     std::size_t size() const { return rep_ ? rep_->size : 0; }
@@ -52,6 +69,7 @@ private:
         std::size_t size;
         char* data() { return reinterpret_cast<char*>(this + 1); }
     };
+    explicit SharedBytes(Rep* rep) : rep_(rep) {}
     static Rep* allocate(std::size_t size);
     void release() noexcept;
 

@@ -13,6 +13,7 @@
 #include "util/fatal.hpp"
 #include "util/slot_map.hpp"
 #include "vm/bytes.hpp"
+#include "vm/error.hpp"
 #include "vm/value.hpp"
 
 namespace tessarin::vm {
@@ -72,6 +73,8 @@ struct ContextExt {
 struct Context {
     ProgramState& prg;
     ContextExt& ext;
+    // Where an instruction that stops the run leaves its error (instruction::InstructionResult).
+    std::optional<Error> error;
 };
 
 }  // namespace tessarin::vm

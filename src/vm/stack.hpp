@@ -5,6 +5,7 @@
 // and truncation writes a trace line on "tessarin::vm::stack".
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,51 +17,66 @@ namespace tessarin::vm {
 
 inline constexpr std::string_view kStackTarget = "tessarin::vm::stack";
 
+// The storage for max_len values is taken once, when the stack is made, so that a push costs
+// one comparison and never reallocates.
 class Stack {
 public:
     // `name` names the stack in its log lines and must outlive it (a literal).
-    Stack(std::string_view name, std::size_t max_len) : name_(name), max_len_(max_len) {}
+    Stack(std::string_view name, std::size_t max_len);
+    Stack(Stack&& other) noexcept;
+    Stack& operator=(Stack&& other) noexcept;
+    ~Stack();
 
     // StackOverflow when the stack already holds max_len values; the value is then dropped.
+    // (The trace lines are written from the stack's slots or from copies, so that the values
+    // passed in and out need no address of their own and can stay in registers.)
     [[gnu::always_inline]] Result<void> push(Value value) {
+        if (top_ == limit_) [[unlikely]] {
+            if (TLOG_ENABLED(log::Level::Trace, kStackTarget)) trace_push(Value(value));
+            return fail(Error::stack_overflow());
+        }
+        std::construct_at(top_++, std::move(value));
         if (TLOG_ENABLED(log::Level::Trace, kStackTarget)) [[unlikely]]
-            trace_push(value);
-        if (values_.size() >= max_len_) return fail(Error::stack_overflow());
-        values_.push_back(std::move(value));
+            trace_push(top_[-1]);
         return {};
     }
 
     // StackUnderflow, logging nothing, when the stack is empty.
     [[gnu::always_inline]] Result<Value> pop() {
-        if (values_.empty()) return fail(Error::stack_underflow());
-        Result<Value> out(std::in_place, std::move(values_.back()));  // straight into the caller's result
-        values_.pop_back();
+        if (top_ == bottom_) [[unlikely]]
+            return fail(Error::stack_underflow());
+        --top_;
         if (TLOG_ENABLED(log::Level::Trace, kStackTarget)) [[unlikely]]
-            trace_pop(*out);
+            trace_pop(*top_);
+        Result<Value> out(std::in_place, std::move(*top_));  // straight into the caller's result
+        std::destroy_at(top_);
         return out;
     }
 
     // Keeps the bottom `new_len` values; StackUnderflow, changing nothing, when fewer are held.
     Result<void> truncate(std::size_t new_len);
 
-    std::size_t len() const { return values_.size(); }
-    bool empty() const { return values_.empty(); }
+    std::size_t len() const { return static_cast<std::size_t>(top_ - bottom_); }
+    bool empty() const { return top_ == bottom_; }
     std::size_t max_len() const { return max_len_; }
     std::string_view name() const { return name_; }
 
     // Access by slot, counted from the bottom; the callers check the slot first.
-    const Value& at(std::size_t slot) const { return values_[slot]; }
-    const Value& top() const { return values_.back(); }
-    void set(std::size_t slot, Value value) { values_[slot] = std::move(value); }
-    const std::vector<Value>& values() const { return values_; }
+    const Value& at(std::size_t slot) const { return bottom_[slot]; }
+    const Value& top() const { return top_[-1]; }
+    void set(std::size_t slot, Value value) { bottom_[slot] = std::move(value); }
+    // A copy of the values, bottom first.
+    std::vector<Value> values() const { return {bottom_, top_}; }
 
 private:
-    void trace_push(const Value& value) const;
-    void trace_pop(const Value& value) const;
+    [[gnu::cold]] void trace_push(const Value& value) const;
+    [[gnu::cold]] void trace_pop(const Value& value) const;
 
     std::string_view name_;
     std::size_t max_len_;
-    std::vector<Value> values_;
+    Value* bottom_;  // storage for max_len values, of which [bottom_, top_) are held
+    Value* top_;
+    Value* limit_;  // bottom_ + max_len
 };
 
 }  // namespace tessarin::vm

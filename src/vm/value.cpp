@@ -104,7 +104,8 @@ std::string Value::debug() const {
 
 bool Value::operator==(const Value& other) const {
     if (tag_ != other.tag_) return false;
-    return tag_ == Tag::Direct ? u_.s == other.u_.s : u_.bits == other.u_.bits;
+    return tag_ == Tag::Direct ? SharedBytes::share_word(bits_) == SharedBytes::share_word(other.bits_)
+                               : bits_ == other.bits_;
 }
 
 SharedBytes int_text(std::int32_t v) {

@@ -6,7 +6,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,21 +53,18 @@ private:
     bool direct_;
 };
 
-// Int, Float, String or Object. Sixteen bytes, copied by value; a Direct string is shared by
-// reference count, so copies never copy string bytes.
+// Int, Float, String or Object. Sixteen bytes, copied by value: a payload word and a tag, so
+// that every kind but a Direct string copies and moves as two plain words; a Direct string is
+// shared by reference count, so copies never copy string bytes.
 class Value {
 public:
     enum class Kind : std::uint8_t { Int, Float, String, Object };
 
-    Value() noexcept : tag_(Tag::Int) { u_.bits = 0; }
+    Value() noexcept : bits_(0), tag_(Tag::Int) {}
     static Value from_int(std::int32_t v) { return Value(Tag::Int, static_cast<std::uint32_t>(v)); }
     static Value from_float(float v) { return Value(Tag::Float, std::bit_cast<std::uint32_t>(v)); }
     static Value indirect(std::size_t offset) { return Value(Tag::Indirect, offset); }
-    static Value direct(SharedBytes bytes) {
-        Value out(Tag::Direct, 0);
-        new (&out.u_.s) SharedBytes(std::move(bytes));
-        return out;
-    }
+    static Value direct(SharedBytes bytes) { return Value(Tag::Direct, SharedBytes::into_word(std::move(bytes))); }
     static Value direct(std::string_view bytes) { return direct(SharedBytes(bytes)); }
     static Value from_string(const StringValue& s) { return s.is_direct() ? direct(s.bytes()) : indirect(s.offset()); }
     // A null handle (version 0) is the null object.
@@ -77,30 +73,24 @@ public:
     }
     static Value null_object() { return from_object({}); }
 
-    Value(const Value& other) noexcept : tag_(other.tag_) { copy_payload(other); }
-    Value(Value&& other) noexcept : tag_(other.tag_) {
-        if (tag_ == Tag::Direct) {
-            new (&u_.s) SharedBytes(std::move(other.u_.s));
-        } else {
-            u_.bits = other.u_.bits;
-        }
+    Value(const Value& other) noexcept : bits_(other.bits_), tag_(other.tag_) {
+        if (tag_ == Tag::Direct) bits_ = SharedBytes::into_word(SharedBytes::share_word(bits_));
     }
+    // The moved-from value is an Int.
+    Value(Value&& other) noexcept : bits_(other.bits_), tag_(other.tag_) { other.tag_ = Tag::Int; }
     Value& operator=(const Value& other) noexcept {
-        if (this != &other) {
-            destroy();
-            tag_ = other.tag_;
-            copy_payload(other);
-        }
+        Value copy(other);
+        swap(copy);
         return *this;
     }
     Value& operator=(Value&& other) noexcept {
-        if (this != &other) {
-            destroy();
-            new (this) Value(std::move(other));
-        }
+        Value taken(std::move(other));
+        swap(taken);
         return *this;
     }
-    ~Value() { destroy(); }
+    ~Value() {
+        if (tag_ == Tag::Direct) (void)SharedBytes::from_word(bits_);
+    }
 
     Kind kind() const {
         switch (tag_) {
@@ -117,13 +107,14 @@ public:
     bool is_indirect() const { return tag_ == Tag::Indirect; }
 
     // Payload accessors; each requires the matching kind.
-    std::int32_t as_int() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(u_.bits)); }
-    float as_float() const { return std::bit_cast<float>(static_cast<std::uint32_t>(u_.bits)); }
+    std::int32_t as_int() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_)); }
+    float as_float() const { return std::bit_cast<float>(static_cast<std::uint32_t>(bits_)); }
     util::Handle as_object() const {
-        return {static_cast<std::uint32_t>(u_.bits), static_cast<std::uint32_t>(u_.bits >> 32)};
+        return {static_cast<std::uint32_t>(bits_), static_cast<std::uint32_t>(bits_ >> 32)};
     }
     StringValue as_string() const {
-        return tag_ == Tag::Direct ? StringValue::direct(u_.s) : StringValue::indirect(static_cast<std::size_t>(u_.bits));
+        return tag_ == Tag::Direct ? StringValue::direct(SharedBytes::share_word(bits_))
+                                   : StringValue::indirect(static_cast<std::size_t>(bits_));
     }
 
     // False for Int 0, Float +0.0 and -0.0, and the null object; true for everything else,
@@ -131,8 +122,8 @@ public:
     bool truthy() const {
         switch (tag_) {
             case Tag::Int: return as_int() != 0;
-            case Tag::Float: return (u_.bits & 0x7fffffffu) != 0;
-            case Tag::Object: return (u_.bits >> 32) != 0;  // a handle's version
+            case Tag::Float: return (bits_ & 0x7fffffffu) != 0;
+            case Tag::Object: return (bits_ >> 32) != 0;  // a handle's version
             default: return true;
         }
     }
@@ -164,30 +155,19 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    enum class Tag : std::uint8_t { Int, Float, Indirect, Direct, Object };
-    Value(Tag tag, std::uint64_t bits) : tag_(tag) { u_.bits = bits; }
+    // Not a character type: a store of a character type may change any object as far as the
+    // compiler knows, which would make it reload the stack's pointers after every tag written.
+    enum class Tag : std::uint32_t { Int, Float, Indirect, Direct, Object };
+    Value(Tag tag, std::uint64_t bits) : bits_(bits), tag_(tag) {}
 
-    void copy_payload(const Value& other) {
-        if (tag_ == Tag::Direct) {
-            new (&u_.s) SharedBytes(other.u_.s);
-        } else {
-            u_.bits = other.u_.bits;
-        }
-    }
-    void destroy() {
-        if (tag_ == Tag::Direct) u_.s.~SharedBytes();
-        tag_ = Tag::Int;
+    void swap(Value& other) noexcept {
+        std::swap(bits_, other.bits_);
+        std::swap(tag_, other.tag_);
     }
 
-    // Every kind but Direct keeps its payload in `bits` (one 8-byte word, so copies are a single
-    // load and store): an Int or a Float's bits in the low half, an offset, or a handle as
-    // version << 32 | index.
-    union Payload {
-        Payload() {}
-        ~Payload() {}
-        std::uint64_t bits;
-        SharedBytes s;
-    } u_;
+    // An Int or a Float's bits in the low half, an offset, a handle as version << 32 | index, or
+    // a Direct string's reference (SharedBytes::into_word).
+    std::uint64_t bits_;
     Tag tag_;
 };
 

@@ -1,13 +1,36 @@
 #include "vm/vm.hpp"
 
+#include <bit>
+#include <cstring>
+
 #include "log/log.hpp"
 #include "util/fatal.hpp"
 
 namespace tessarin::vm {
 
 namespace {
+
 constexpr std::string_view kTarget = "tessarin::vm";
 constexpr std::int32_t kReturnPos = 24;
+
+// The big-endian code at `pos`, in one load.
+std::uint16_t read_opcode(std::span<const std::uint8_t> code, std::size_t pos) {
+    std::uint16_t raw;
+    std::memcpy(&raw, code.data() + pos, sizeof raw);
+    return std::endian::native == std::endian::big ? raw : std::byteswap(raw);
+}
+
+// The fetch's trace lines, as far as the fetch gets: the position, the code there, its name.
+[[gnu::cold]] void trace_fetch(std::span<const std::uint8_t> code, std::size_t pos,
+                               const instruction::InstructionTable& table) {
+    TLOG_TRACE(kTarget, "code_pos: 0x{:04x}", pos);
+    if (pos + 2 > code.size()) return;
+    const std::uint16_t value = read_opcode(code, pos);
+    TLOG_TRACE(kTarget, "opcode: 0x{:04x}", value);
+    if (table.find(value) == nullptr) return;
+    TLOG_TRACE(kTarget, "opcode recognized: {}", static_cast<instruction::Opcode>(value));
+}
+
 }  // namespace
 
 void InvocationResult::assert_no_suspend() const {
@@ -19,31 +42,32 @@ ProgramState::ProgramState(std::shared_ptr<const Program> program, std::size_t m
 
 Result<InvocationResult> ProgramState::run(ContextExt& ext) {
     script_overrides = false;
-    Context ctx{*this, ext};
+    Context ctx{*this, ext, std::nullopt};
     const std::span<const std::uint8_t> code = program->code();
     const instruction::InstructionTable& table = *program->instructions();
     for (;;) {
-        TLOG_TRACE(kTarget, "code_pos: 0x{:04x}", code_pos);
+        // One test while trace lines are off.
+        if (log::level_possible(log::Level::Trace)) [[unlikely]]
+            trace_fetch(code, code_pos, table);
         if (code_pos + 2 > code.size()) return fail(Error::unexpected_eof());
-        const auto value = static_cast<std::uint16_t>(code[code_pos] << 8 | code[code_pos + 1]);
-        TLOG_TRACE(kTarget, "opcode: 0x{:04x}", value);
+        const std::uint16_t value = read_opcode(code, code_pos);
         const instruction::InstructionFn fn = table.find(value);
         if (fn == nullptr) return fail(Error::bad_opcode(value));
-        const auto op = static_cast<instruction::Opcode>(value);  // every code in the table is an opcode
-        TLOG_TRACE(kTarget, "opcode recognized: {}", op);
-        opcode = CurrentOpcode{op, code_pos};
+        // Every code in the table is an opcode.
+        opcode.emplace(static_cast<instruction::Opcode>(value), code_pos);
         code_pos += 2;
 
-        instruction::InstructionResult outcome = fn(ctx);
-        if (!outcome) [[unlikely]] {
-            if (outcome.error().is(ErrorKind::Halted)) return InvocationResult{script_overrides, std::nullopt};
-            return fail(std::move(outcome).error());
+        const instruction::InstructionResult outcome = fn(ctx);
+        if (outcome.goes_on()) [[likely]]
+            continue;
+        if (outcome.stops()) {
+            if (ctx.error->is(ErrorKind::Halted)) return InvocationResult{script_overrides, std::nullopt};
+            return fail(std::move(*ctx.error));
         }
-        if (*outcome) [[unlikely]] {
-            TLOG_DEBUG(kTarget, "suspending at 0x{:x}: {}", code_pos, **outcome);
-            suspend_stack.push_back(code_pos);
-            return InvocationResult{script_overrides, *outcome};
-        }
+        const Suspend reason = *outcome.suspend();
+        TLOG_DEBUG(kTarget, "suspending at 0x{:x}: {}", code_pos, reason);
+        suspend_stack.push_back(code_pos);
+        return InvocationResult{script_overrides, reason};
     }
 }
 

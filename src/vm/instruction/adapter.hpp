@@ -1,19 +1,39 @@
 #pragma once
 
-// Enters an implementation that reports success or an error in the instruction table: success
-// continues with the next instruction, an error is passed on unchanged.
+// Enters an implementation in the instruction table. An implementation returns Result<void>
+// (success goes on with the next instruction) or Result<std::optional<Suspend>> (success may
+// suspend the program); an error stops the run and is passed on unchanged.
 
+#include <optional>
+#include <type_traits>
+
+#include "log/log.hpp"
 #include "vm/instruction/table.hpp"
 
 namespace tessarin::vm::instruction {
 
 // Flattened: the implementation and its helpers become one function per table entry.
-template <Result<void> (*F)(Context&)>
-[[gnu::flatten]] InstructionResult instruction_adapter(Context& ctx) {
-    Result<void> r = F(ctx);
+template <auto F>
+[[gnu::always_inline]] inline InstructionResult enter(Context& ctx) {
+    auto r = F(ctx);
     if (!r) [[unlikely]]
-        return fail(std::move(r).error());
-    return std::optional<Suspend>{};
+        return InstructionResult::stop(ctx, std::move(r).error());
+    if constexpr (std::is_same_v<decltype(r), Result<void>>) {
+        return {};
+    } else {
+        static_assert(std::is_same_v<decltype(r), Result<std::optional<Suspend>>>);
+        return *r;
+    }
+}
+
+template <auto F>
+[[gnu::noinline]] InstructionResult enter_traced(Context& ctx) { return enter<F>(ctx); }
+
+template <auto F>
+[[gnu::flatten]] InstructionResult instruction_adapter(Context& ctx) {
+    if (::tessarin::log::level_possible(::tessarin::log::Level::Debug)) [[unlikely]]
+        return enter_traced<F>(ctx);
+    return enter<F>(ctx);
 }
 
 }  // namespace tessarin::vm::instruction

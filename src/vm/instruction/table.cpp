@@ -40,7 +40,9 @@ std::span<const Instruction> instructions() {
     return list;
 }
 
-InstructionResult unimplemented(Context& ctx) { return fail(Error::unimplemented_opcode(ctx.prg.opcode->opcode)); }
+InstructionResult unimplemented(Context& ctx) {
+    return InstructionResult::stop(ctx, Error::unimplemented_opcode(ctx.prg.opcode->opcode));
+}
 
 InstructionTable::InstructionTable() : fns_(std::size_t{1} << 16, nullptr) {
     for (const Instruction& entry : instructions()) fns_[opcode_value(entry.opcode)] = entry.fn;

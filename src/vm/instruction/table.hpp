@@ -15,8 +15,38 @@
 
 namespace tessarin::vm::instruction {
 
-// Continue (no suspension), suspend with a reason, or fail. `Halted` is the normal end.
-using InstructionResult = Result<std::optional<Suspend>>;
+// What an instruction reports to the run loop, small enough to come back in a register: go on
+// with the next instruction (the default), suspend the program for a reason, or stop the run
+// with an error, which `stop` leaves in the context (`Halted` is the normal end).
+class InstructionResult {
+public:
+    constexpr InstructionResult() = default;
+    // Suspends for the reason given; goes on without one.
+    constexpr InstructionResult(std::optional<Suspend> suspend)
+        : code_(suspend ? kSuspended + static_cast<std::uint8_t>(*suspend) : kNext) {}
+    static InstructionResult stop(Context& ctx, Error error) {
+        ctx.error = std::move(error);
+        return InstructionResult(kStopped);
+    }
+
+    bool goes_on() const { return code_ == kNext; }
+    bool stops() const { return code_ == kStopped; }
+    // The reason of a suspension; none otherwise.
+    std::optional<Suspend> suspend() const {
+        if (code_ < kSuspended) return std::nullopt;
+        return static_cast<Suspend>(code_ - kSuspended);
+    }
+
+private:
+    // One byte: going on is 0, which an instruction returns with a single instruction.
+    static constexpr std::uint8_t kNext = 0;
+    static constexpr std::uint8_t kStopped = 1;
+    static constexpr std::uint8_t kSuspended = 2;  // plus the reason
+    explicit constexpr InstructionResult(std::uint8_t code) : code_(code) {}
+
+    std::uint8_t code_ = kNext;
+};
+
 using InstructionFn = InstructionResult (*)(Context&);
 
 struct Instruction {

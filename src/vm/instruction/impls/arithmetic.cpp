@@ -26,7 +26,7 @@ std::string shown(const Value& v, const StringTable& strings) {
 
 // Pops right, then left; computes; pushes; traces.
 template <typename F>
-Result<void> binary(Context& ctx, F compute) {
+[[gnu::always_inline]] inline Result<void> binary(Context& ctx, F compute) {
     ProgramState& prg = ctx.prg;
     Stack& data = prg.data_stack;
     const Value right = TRY(data.pop());

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "util/utf8.hpp"
 #include "vm/instruction/adapter.hpp"
@@ -32,19 +33,17 @@ Result<void> jump(ProgramState& prg, std::int64_t address) {
     return {};
 }
 
-// The 4-byte operand after the opcode, or null when the code ends before it; code_pos moves past
-// it only when it is there. (A plain pointer: a Result of 4 bytes costs a store-forwarding
-// stall on the hottest instruction.)
-const std::uint8_t* operand(ProgramState& prg) {
+// Reads the 4-byte big-endian operand after the opcode and moves code_pos past it; false,
+// moving nothing, when the code ends before it. (No Result: a Result of 4 bytes costs a
+// store-forwarding stall on the hottest instruction.)
+bool take_operand(ProgramState& prg, std::uint32_t& out) {
     const auto code = prg.program->code();
-    if (prg.code_pos + 4 > code.size()) return nullptr;
-    const std::uint8_t* p = code.data() + prg.code_pos;
+    if (prg.code_pos + 4 > code.size()) return false;
+    std::uint32_t raw;
+    std::memcpy(&raw, code.data() + prg.code_pos, sizeof raw);
+    out = std::endian::native == std::endian::big ? raw : std::byteswap(raw);
     prg.code_pos += 4;
-    return p;
-}
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    return true;
 }
 
 Result<void> push_constant(ProgramState& prg, Value v) {
@@ -120,21 +119,21 @@ Result<void> store_scoped(Context& ctx) {
 }  // namespace
 
 Result<void> const_int(Context& ctx) {
-    const std::uint8_t* p = operand(ctx.prg);
-    if (p == nullptr) return fail(Error::unexpected_eof());
-    return push_constant(ctx.prg, Value::from_int(static_cast<std::int32_t>(be32(p))));
+    std::uint32_t bits;
+    if (!take_operand(ctx.prg, bits)) return fail(Error::unexpected_eof());
+    return push_constant(ctx.prg, Value::from_int(static_cast<std::int32_t>(bits)));
 }
 
 Result<void> const_float(Context& ctx) {
-    const std::uint8_t* p = operand(ctx.prg);
-    if (p == nullptr) return fail(Error::unexpected_eof());
-    return push_constant(ctx.prg, Value::from_float(std::bit_cast<float>(be32(p))));
+    std::uint32_t bits;
+    if (!take_operand(ctx.prg, bits)) return fail(Error::unexpected_eof());
+    return push_constant(ctx.prg, Value::from_float(std::bit_cast<float>(bits)));
 }
 
 Result<void> const_string(Context& ctx) {
-    const std::uint8_t* p = operand(ctx.prg);
-    if (p == nullptr) return fail(Error::unexpected_eof());
-    const auto offset = static_cast<std::int32_t>(be32(p));
+    std::uint32_t bits;
+    if (!take_operand(ctx.prg, bits)) return fail(Error::unexpected_eof());
+    const auto offset = static_cast<std::int32_t>(bits);
     if (offset < 0) return fail(Error::bad_instruction());
     return push_constant(ctx.prg, Value::indirect(static_cast<std::size_t>(offset)));
 }
@@ -182,7 +181,7 @@ Result<void> call(Context& ctx) {
 
 InstructionResult exit_prog(Context& ctx) {
     TESSARIN_VM_TRACE(kTarget, ctx.prg, "", "");
-    return fail(Error::halted());
+    return InstructionResult::stop(ctx, Error::halted());
 }
 
 Result<void> pop_return(Context& ctx) {
@@ -222,7 +221,7 @@ Result<void> pop_flags_exit(Context& ctx) {
 InstructionResult script_overrides(Context& ctx) {
     ctx.prg.script_overrides = true;
     TESSARIN_VM_TRACE(kTarget, ctx.prg, "", "");
-    return std::optional<Suspend>{};
+    return {};
 }
 
 Result<void> debug_msg(Context& ctx) {
@@ -361,7 +360,7 @@ Result<void> store_var(Context& ctx, VarScope scope) {
 
 InstructionResult noop(Context& ctx) {
     TESSARIN_VM_TRACE(kTarget, ctx.prg, "", "");
-    return std::optional<Suspend>{};
+    return {};
 }
 
 std::span<const Instruction> entries() {
