@@ -73,6 +73,7 @@ struct ContextExt {
 struct Context {
     ProgramState& prg;
     ContextExt& ext;
+    std::span<const std::uint8_t> code;  // of the running program, for the length of the run
     // Where an instruction that stops the run leaves its error (instruction::InstructionResult).
     std::optional<Error> error;
 };

@@ -65,6 +65,8 @@ public:
     const Value& at(std::size_t slot) const { return bottom_[slot]; }
     const Value& top() const { return top_[-1]; }
     void set(std::size_t slot, Value value) { bottom_[slot] = std::move(value); }
+    // The two top values change places, logging nothing; requires two.
+    void exchange_top() { swap(top_[-1], top_[-2]); }
     // A copy of the values, bottom first.
     std::vector<Value> values() const { return {bottom_, top_}; }
 

@@ -70,8 +70,7 @@ Result<std::pair<Value, Value>> Value::coerce(Value left, Value right, const Str
         return std::pair{from_object(l), from_object(r)};
     }
     // One Int and one Float: the Int becomes the nearest Float.
-    const auto to_float = [](const Value& v) { return v.is_int() ? static_cast<float>(v.as_int()) : v.as_float(); };
-    return std::pair{from_float(to_float(left)), from_float(to_float(right))};
+    return std::pair{from_float(left.number_as_float()), from_float(right.number_as_float())};
 }
 
 Result<std::partial_ordering> Value::partial_cmp(const Value& left, const Value& right, const StringTable& strings) {

@@ -112,6 +112,8 @@ public:
     util::Handle as_object() const {
         return {static_cast<std::uint32_t>(bits_), static_cast<std::uint32_t>(bits_ >> 32)};
     }
+    // An Int as the nearest Float, a Float as it is; requires one of the two.
+    float number_as_float() const { return is_int() ? static_cast<float>(as_int()) : as_float(); }
     StringValue as_string() const {
         return tag_ == Tag::Direct ? StringValue::direct(SharedBytes::share_word(bits_))
                                    : StringValue::indirect(static_cast<std::size_t>(bits_));
@@ -121,7 +123,7 @@ public:
     // NaN and every String included (an Indirect offset is not looked up).
     bool truthy() const {
         switch (tag_) {
-            case Tag::Int: return as_int() != 0;
+            case Tag::Int: [[likely]] return as_int() != 0;
             case Tag::Float: return (bits_ & 0x7fffffffu) != 0;
             case Tag::Object: return (bits_ >> 32) != 0;  // a handle's version
             default: return true;
@@ -153,6 +155,8 @@ public:
     // Same variant and payload (floats by bit pattern, strings by content); not the scripts'
     // comparison, which is partial_cmp.
     bool operator==(const Value& other) const;
+
+    friend void swap(Value& a, Value& b) noexcept { a.swap(b); }
 
 private:
     // Not a character type: a store of a character type may change any object as far as the

@@ -31,6 +31,35 @@ std::uint16_t read_opcode(std::span<const std::uint8_t> code, std::size_t pos) {
     TLOG_TRACE(kTarget, "opcode recognized: {}", static_cast<instruction::Opcode>(value));
 }
 
+// One instruction: the fetch, the dispatch and what the instruction's result asks for; none
+// while the run goes on.
+[[gnu::always_inline]] inline std::optional<Result<InvocationResult>> step(
+    ProgramState& prg, Context& ctx, std::span<const std::uint8_t> code, const instruction::InstructionTable& table,
+    std::span<const instruction::InstructionFn> fns) {
+    // One test while trace lines are off.
+    if (log::level_possible(log::Level::Trace)) [[unlikely]]
+        trace_fetch(code, prg.code_pos, table);
+    if (prg.code_pos + 2 > code.size()) return fail(Error::unexpected_eof());
+    const std::uint16_t value = read_opcode(code, prg.code_pos);
+    const instruction::InstructionFn fn = fns[value];
+    if (fn == nullptr) return fail(Error::bad_opcode(value));
+    // Every code in the table is an opcode.
+    prg.opcode.emplace(static_cast<instruction::Opcode>(value), prg.code_pos);
+    prg.code_pos += 2;
+
+    const instruction::InstructionResult outcome = fn(ctx);
+    if (outcome.goes_on()) [[likely]]
+        return std::nullopt;
+    if (outcome.stops()) {
+        if (ctx.error->is(ErrorKind::Halted)) return InvocationResult{prg.script_overrides, std::nullopt};
+        return fail(std::move(*ctx.error));
+    }
+    const Suspend reason = *outcome.suspend();
+    TLOG_DEBUG(kTarget, "suspending at 0x{:x}: {}", prg.code_pos, reason);
+    prg.suspend_stack.push_back(prg.code_pos);
+    return InvocationResult{prg.script_overrides, reason};
+}
+
 }  // namespace
 
 void InvocationResult::assert_no_suspend() const {
@@ -42,32 +71,17 @@ ProgramState::ProgramState(std::shared_ptr<const Program> program, std::size_t m
 
 Result<InvocationResult> ProgramState::run(ContextExt& ext) {
     script_overrides = false;
-    Context ctx{*this, ext, std::nullopt};
     const std::span<const std::uint8_t> code = program->code();
+    Context ctx{*this, ext, code, std::nullopt};
     const instruction::InstructionTable& table = *program->instructions();
+    const std::span<const instruction::InstructionFn> fns = table.functions();
+    // Two dispatch sites taking turns: the branch predictor tells the instructions apart by the
+    // site as well as by the path that led there, and mispredicts far less on tight loops.
     for (;;) {
-        // One test while trace lines are off.
-        if (log::level_possible(log::Level::Trace)) [[unlikely]]
-            trace_fetch(code, code_pos, table);
-        if (code_pos + 2 > code.size()) return fail(Error::unexpected_eof());
-        const std::uint16_t value = read_opcode(code, code_pos);
-        const instruction::InstructionFn fn = table.find(value);
-        if (fn == nullptr) return fail(Error::bad_opcode(value));
-        // Every code in the table is an opcode.
-        opcode.emplace(static_cast<instruction::Opcode>(value), code_pos);
-        code_pos += 2;
-
-        const instruction::InstructionResult outcome = fn(ctx);
-        if (outcome.goes_on()) [[likely]]
-            continue;
-        if (outcome.stops()) {
-            if (ctx.error->is(ErrorKind::Halted)) return InvocationResult{script_overrides, std::nullopt};
-            return fail(std::move(*ctx.error));
-        }
-        const Suspend reason = *outcome.suspend();
-        TLOG_DEBUG(kTarget, "suspending at 0x{:x}: {}", code_pos, reason);
-        suspend_stack.push_back(code_pos);
-        return InvocationResult{script_overrides, reason};
+        if (auto end = step(*this, ctx, code, table, fns)) [[unlikely]]
+            return std::move(*end);
+        if (auto end = step(*this, ctx, code, table, fns)) [[unlikely]]
+            return std::move(*end);
     }
 }
 

@@ -71,6 +71,8 @@ public:
 
     // The function for a code; null for a code that no opcode has.
     InstructionFn find(std::uint16_t code) const { return fns_[code]; }
+    // Every code's function as `find` gives it, for a loop that looks up many (65536 entries).
+    std::span<const InstructionFn> functions() const { return fns_; }
     // Replaces the function of one opcode (tests put in instructions of their own).
     void set(Opcode op, InstructionFn fn) { fns_[opcode_value(op)] = fn; }
 

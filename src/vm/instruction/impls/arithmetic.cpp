@@ -24,6 +24,14 @@ std::string shown(const Value& v, const StringTable& strings) {
     return v.debug();
 }
 
+// The trace line of a binary instruction, given copies of its operands so that the operands
+// themselves need no address and can stay in registers.
+[[gnu::cold]] void trace_binary(const ProgramState& prg, Value left, Value right) {
+    const StringTable& strings = prg.program->strings();
+    TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}, {}", shown(left, strings), shown(right, strings)),
+                      fmt::format("{}", prg.data_stack.top()));
+}
+
 // Pops right, then left; computes; pushes; traces.
 template <typename F>
 [[gnu::always_inline]] inline Result<void> binary(Context& ctx, F compute) {
@@ -31,11 +39,10 @@ template <typename F>
     Stack& data = prg.data_stack;
     const Value right = TRY(data.pop());
     const Value left = TRY(data.pop());
-    const StringTable& strings = prg.program->strings();
-    Value result = TRY(compute(left, right, strings));
+    Value result = TRY(compute(left, right, prg.program->strings()));
     TRY(data.push(std::move(result)));
-    TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}, {}", shown(left, strings), shown(right, strings)),
-                      fmt::format("{}", data.top()));
+    if (TLOG_ENABLED(log::Level::Debug, kTarget)) [[unlikely]]
+        trace_binary(prg, left, right);
     return {};
 }
 
@@ -70,13 +77,13 @@ Result<Value> checked(std::int64_t exact) {
 
 bool is_number(const Value& v) { return v.is_int() || v.is_float(); }
 
-// Sub, Mul and Div: numbers only, then coerced to a common kind.
+// Sub, Mul and Div: numbers only; Ints stay Ints, else both become Floats (what coercion does
+// with two numbers).
 template <typename IntOp, typename FloatOp>
-Result<Value> numeric(const Value& l, const Value& r, const StringTable& strings, IntOp int_op, FloatOp float_op) {
+Result<Value> numeric(const Value& l, const Value& r, IntOp int_op, FloatOp float_op) {
     if (!is_number(l) || !is_number(r)) return fail(Error::bad_type());
     if (l.is_int() && r.is_int()) return int_op(l.as_int(), r.as_int());
-    const auto [a, b] = TRY(Value::coerce(l, r, strings));
-    return float_op(a.as_float(), b.as_float());
+    return float_op(l.number_as_float(), r.number_as_float());
 }
 
 Result<Value> add_values(const Value& l, const Value& r, const StringTable& strings) {
@@ -126,25 +133,25 @@ Result<void> greater(Context& ctx) {
 Result<void> add(Context& ctx) { return binary(ctx, add_values); }
 
 Result<void> sub(Context& ctx) {
-    return binary(ctx, [](const Value& l, const Value& r, const StringTable& strings) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
         return numeric(
-            l, r, strings, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} - b); },
+            l, r, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} - b); },
             [](float a, float b) -> Result<Value> { return Value::from_float(a - b); });
     });
 }
 
 Result<void> mul(Context& ctx) {
-    return binary(ctx, [](const Value& l, const Value& r, const StringTable& strings) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
         return numeric(
-            l, r, strings, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} * b); },
+            l, r, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} * b); },
             [](float a, float b) -> Result<Value> { return Value::from_float(a * b); });
     });
 }
 
 Result<void> div(Context& ctx) {
-    return binary(ctx, [](const Value& l, const Value& r, const StringTable& strings) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
         return numeric(
-            l, r, strings,
+            l, r,
             [](std::int32_t a, std::int32_t b) -> Result<Value> {
                 if (b == 0 || (a == kIntMin && b == -1)) return fail(Error::bad_content());
                 return Value::from_int(a / b);

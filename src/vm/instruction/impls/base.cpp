@@ -22,27 +22,26 @@ Result<std::int32_t> pop_int(Stack& stack) {
 }
 
 // A jump target needs room for one opcode inside the code.
-Result<std::size_t> check_address(const ProgramState& prg, std::int64_t address) {
-    if (address < 0 || static_cast<std::uint64_t>(address) + 2 > prg.program->code().size())
-        return fail(Error::bad_content());
+Result<std::size_t> check_address(const Context& ctx, std::int64_t address) {
+    if (address < 0 || static_cast<std::uint64_t>(address) + 2 > ctx.code.size()) return fail(Error::bad_content());
     return static_cast<std::size_t>(address);
 }
 
-Result<void> jump(ProgramState& prg, std::int64_t address) {
-    prg.code_pos = TRY(check_address(prg, address));
+Result<void> jump(Context& ctx, std::int64_t address) {
+    ctx.prg.code_pos = TRY(check_address(ctx, address));
     return {};
 }
 
 // Reads the 4-byte big-endian operand after the opcode and moves code_pos past it; false,
 // moving nothing, when the code ends before it. (No Result: a Result of 4 bytes costs a
 // store-forwarding stall on the hottest instruction.)
-bool take_operand(ProgramState& prg, std::uint32_t& out) {
-    const auto code = prg.program->code();
-    if (prg.code_pos + 4 > code.size()) return false;
+bool take_operand(Context& ctx, std::uint32_t& out) {
+    std::size_t& pos = ctx.prg.code_pos;
+    if (pos + 4 > ctx.code.size()) return false;
     std::uint32_t raw;
-    std::memcpy(&raw, code.data() + prg.code_pos, sizeof raw);
+    std::memcpy(&raw, ctx.code.data() + pos, sizeof raw);
     out = std::endian::native == std::endian::big ? raw : std::byteswap(raw);
-    prg.code_pos += 4;
+    pos += 4;
     return true;
 }
 
@@ -52,12 +51,20 @@ Result<void> push_constant(ProgramState& prg, Value v) {
     return {};
 }
 
+// Whether the stacks' trace lines are off, so that an instruction may work on the slots in place
+// instead of popping and pushing, to the same end.
+bool stack_lines_off() { return !TLOG_ENABLED(log::Level::Trace, kStackTarget); }
+
 // Both kinds of swap: the two top values change places.
 Result<void> swap_top(ProgramState& prg, Stack& stack) {
-    Value first = TRY(stack.pop());
-    Value second = TRY(stack.pop());
-    TRY(stack.push(std::move(first)));
-    TRY(stack.push(std::move(second)));
+    if (stack.len() >= 2 && stack_lines_off()) {
+        stack.exchange_top();
+    } else {
+        Value first = TRY(stack.pop());
+        Value second = TRY(stack.pop());
+        TRY(stack.push(std::move(first)));
+        TRY(stack.push(std::move(second)));
+    }
     TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}, {}", stack.at(stack.len() - 2), stack.top()), "");
     return {};
 }
@@ -120,19 +127,19 @@ Result<void> store_scoped(Context& ctx) {
 
 Result<void> const_int(Context& ctx) {
     std::uint32_t bits;
-    if (!take_operand(ctx.prg, bits)) return fail(Error::unexpected_eof());
+    if (!take_operand(ctx, bits)) return fail(Error::unexpected_eof());
     return push_constant(ctx.prg, Value::from_int(static_cast<std::int32_t>(bits)));
 }
 
 Result<void> const_float(Context& ctx) {
     std::uint32_t bits;
-    if (!take_operand(ctx.prg, bits)) return fail(Error::unexpected_eof());
+    if (!take_operand(ctx, bits)) return fail(Error::unexpected_eof());
     return push_constant(ctx.prg, Value::from_float(std::bit_cast<float>(bits)));
 }
 
 Result<void> const_string(Context& ctx) {
     std::uint32_t bits;
-    if (!take_operand(ctx.prg, bits)) return fail(Error::unexpected_eof());
+    if (!take_operand(ctx, bits)) return fail(Error::unexpected_eof());
     const auto offset = static_cast<std::int32_t>(bits);
     if (offset < 0) return fail(Error::bad_instruction());
     return push_constant(ctx.prg, Value::indirect(static_cast<std::size_t>(offset)));
@@ -141,7 +148,7 @@ Result<void> const_string(Context& ctx) {
 Result<void> jmp(Context& ctx) {
     ProgramState& prg = ctx.prg;
     const std::int32_t address = TRY(pop_int(prg.data_stack));
-    TRY(jump(prg, address));
+    TRY(jump(ctx, address));
     TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}", address), "");
     return {};
 }
@@ -150,7 +157,7 @@ Result<void> if_(Context& ctx) {
     ProgramState& prg = ctx.prg;
     const Value condition = TRY(prg.data_stack.pop());
     const std::int32_t address = TRY(pop_int(prg.data_stack));
-    if (!condition.truthy()) TRY(jump(prg, address));
+    if (!condition.truthy()) TRY(jump(ctx, address));
     TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}", condition), fmt::format("{}", address));
     return {};
 }
@@ -163,7 +170,7 @@ Result<void> while_(Context& ctx) {
         return {};
     }
     const std::int32_t address = TRY(pop_int(prg.data_stack));
-    TRY(jump(prg, address));
+    TRY(jump(ctx, address));
     TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}", condition), fmt::format("{}", address));
     return {};
 }
@@ -174,7 +181,7 @@ Result<void> call(Context& ctx) {
     if (index >= prg.program->procedures().size()) return fail(Error::bad_procedure_id(index));
     const Procedure& proc = prg.program->procedure(index);
     if (proc.flags.contains(ProcedureFlag::Import)) return fail(Error::misc("calling imported procedure is not supported"));
-    TRY(jump(prg, static_cast<std::int64_t>(proc.body_pos)));
+    TRY(jump(ctx, static_cast<std::int64_t>(proc.body_pos)));
     TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}", index), fmt::format("{}", proc.body_pos));
     return {};
 }
@@ -187,7 +194,7 @@ InstructionResult exit_prog(Context& ctx) {
 Result<void> pop_return(Context& ctx) {
     ProgramState& prg = ctx.prg;
     const std::int32_t address = TRY(pop_int(prg.return_stack));
-    TRY(jump(prg, address));
+    TRY(jump(ctx, address));
     TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}", address), "");
     return {};
 }
@@ -208,7 +215,7 @@ Result<void> pop_flags_return(Context& ctx) {
     ProgramState& prg = ctx.prg;
     const auto flags = TRY(pop_saved_flags(ctx));
     const std::int32_t address = TRY(pop_int(prg.return_stack));
-    TRY(jump(prg, address));
+    TRY(jump(ctx, address));
     TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}, {}, {}, {}", flags[0], flags[1], flags[2], address), "");
     return {};
 }
@@ -241,9 +248,14 @@ Result<void> pop(Context& ctx) {
 
 Result<void> dup(Context& ctx) {
     Stack& data = ctx.prg.data_stack;
-    Value v = TRY(data.pop());
-    TRY(data.push(v));
-    TRY(data.push(std::move(v)));
+    if (!data.empty() && stack_lines_off()) {
+        // The top popped and pushed twice is the top pushed once more, with the same overflow.
+        TRY(data.push(Value(data.top())));
+    } else {
+        Value v = TRY(data.pop());
+        TRY(data.push(v));
+        TRY(data.push(std::move(v)));
+    }
     TESSARIN_VM_TRACE(kTarget, ctx.prg, fmt::format("{}", data.top()), "");
     return {};
 }
