@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,7 @@ public:
 
     std::size_t len() const { return static_cast<std::size_t>(top_ - bottom_); }
     bool empty() const { return top_ == bottom_; }
+    bool full() const { return top_ == limit_; }
     std::size_t max_len() const { return max_len_; }
     std::string_view name() const { return name_; }
 
@@ -65,8 +67,20 @@ public:
     const Value& at(std::size_t slot) const { return bottom_[slot]; }
     const Value& top() const { return top_[-1]; }
     void set(std::size_t slot, Value value) { bottom_[slot] = std::move(value); }
-    // The two top values change places, logging nothing; requires two.
-    void exchange_top() { swap(top_[-1], top_[-2]); }
+    // The top `n` values where they are, the topmost last, for instructions that work on them in
+    // place; empty when fewer are held.
+    std::span<Value> top_slots(std::size_t n) {
+        return len() >= n ? std::span<Value>(top_ - n, n) : std::span<Value>();
+    }
+    // Drops the top `n` values, logging nothing; requires that many.
+    void drop(std::size_t n) {
+        for (; n > 0; --n) std::destroy_at(--top_);
+    }
+    // The top `n` values give way to `value`, logging nothing; requires n >= 1 of them.
+    void replace_top(std::size_t n, Value value) {
+        drop(n);
+        std::construct_at(top_++, std::move(value));
+    }
     // A copy of the values, bottom first.
     std::vector<Value> values() const { return {bottom_, top_}; }
 

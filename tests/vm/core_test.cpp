@@ -281,28 +281,6 @@ TEST(StackShuffles, MoveAndCopyValues) {
     EXPECT_EQ(m.data(h)[1].as_string().bytes().view().data(), shared.as_string().bytes().view().data());
 }
 
-// While the stacks' lines are off, Swap and Dup work on the slots in place; with them on, they
-// pop and push line by line. Both end in the same stack.
-TEST(StackShuffles, SwapAndDupWithAndWithoutStackLines) {
-    ScriptAsm a;
-    const Label start = a.here();
-    a.op(Opcode::Swap).op(Opcode::Dup).op(Opcode::ExitProg);
-    const std::vector<std::string> lines = {
-        "data: popped String(Direct(\"s\"))", "data: popped Int(1)", "data: pushing String(Direct(\"s\"))",
-        "data: pushing Int(1)",  // Swap
-        "data: popped Int(1)", "data: pushing Int(1)", "data: pushing Int(1)",  // Dup
-    };
-    for (const bool stack_lines : {false, true}) {
-        Machine m;
-        const ProgramHandle h = m.prepare(a, start);
-        m.push(h, {i32(1), bytes("s")});
-        test::LogCapture capture(stack_lines ? "tessarin::vm::stack=trace" : "error");
-        ASSERT_TRUE(m.run(h));
-        EXPECT_EQ(m.data(h), (std::vector<Value>{bytes("s"), i32(1), i32(1)}));
-        EXPECT_EQ(capture.messages(), stack_lines ? lines : std::vector<std::string>{});
-    }
-}
-
 TEST(StackShuffles, Failures) {
     const struct {
         Opcode op;

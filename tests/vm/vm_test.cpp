@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "machine.hpp"
 #include "support/log_capture.hpp"
 
@@ -225,6 +230,65 @@ TEST(Vm, EntryPushesStopAtAFullStack) {
     EXPECT_EQ(m.state(h).data_stack.len(), 2000u);
     EXPECT_EQ(m.state(h).return_stack.len(), 2u);
     EXPECT_EQ(m.state(h).code_pos, 0u);
+}
+
+// Instructions with a fast path take it while no debug or trace line can be written; they must
+// end as their full form does, which runs while such lines can be written.
+TEST(Vm, FastPathsEndAsTheFullInstructions) {
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kEnd = -777;  // stands for the address of the closing ExitProg
+    struct Outcome {
+        std::optional<Error> error;
+        std::vector<Value> data, returns;
+        std::size_t code_pos;
+    };
+    const auto run = [&](Opcode op, const std::vector<Value>& data, const std::vector<Value>& returns,
+                         std::string_view filter) {
+        ScriptAsm a;
+        const Label start = a.here();
+        const Label end = a.label();
+        a.op(op).push_int(99).bind(end).op(Opcode::ExitProg);  // 99 is pushed unless op jumps
+        Machine m;
+        const ProgramHandle h = m.prepare(a, start);
+        const auto resolved = [&](const Value& v) {
+            return v == i32(kEnd) ? i32(static_cast<std::int32_t>(a.address(end))) : v;
+        };
+        for (const Value& v : data) EXPECT_TRUE(m.state(h).data_stack.push(resolved(v)));
+        for (const Value& v : returns) EXPECT_TRUE(m.state(h).return_stack.push(resolved(v)));
+        test::LogCapture capture(filter);
+        const auto r = m.run(h);
+        return Outcome{r ? std::nullopt : std::optional<Error>(r.error()), m.data(h), m.returns(h),
+                       m.state(h).code_pos};
+    };
+    const Value end = i32(kEnd);
+    const struct {
+        Opcode op;
+        std::vector<Value> data;
+        std::vector<Value> returns = {};
+    } cases[] = {
+        {Opcode::Add, {i32(kMax), i32(1)}},          {Opcode::Add, {bytes("a"), bytes("b")}},
+        {Opcode::Sub, {i32(7), i32(5)}},             {Opcode::Sub, {i32(kMin), i32(1)}},
+        {Opcode::Sub, {f32(1.5f), i32(1)}},          {Opcode::Mul, {i32(1 << 20), i32(1 << 12)}},
+        {Opcode::Div, {i32(7), i32(0)}},             {Opcode::Div, {i32(kMin), i32(-1)}},
+        {Opcode::Mod, {i32(-7), i32(3)}},            {Opcode::Mod, {f32(7.0f), i32(3)}},
+        {Opcode::If, {end, i32(0)}},                 {Opcode::If, {end, i32(3)}},
+        {Opcode::If, {i32(1 << 30), i32(0)}},        {Opcode::If, {end, bytes("")}},
+        {Opcode::If, {f32(1.0f), i32(0)}},           {Opcode::If, {i32(0)}},
+        {Opcode::Jmp, {end}},                        {Opcode::Jmp, {i32(-2)}},
+        {Opcode::Jmp, {bytes("x")}},                 {Opcode::Dup, {bytes("s")}},
+        {Opcode::Dup, {}},                           {Opcode::Swap, {i32(1), bytes("s")}},
+        {Opcode::Swap, {i32(1)}},                    {Opcode::Swapa, {}, {i32(1), i32(2)}},
+    };
+    for (const auto& c : cases) {
+        const Outcome fast = run(c.op, c.data, c.returns, "error");
+        const Outcome full = run(c.op, c.data, c.returns, "tessarin::vm=debug");
+        const std::string what = fmt::format("{} on {} values", instruction::opcode_name(c.op), c.data.size());
+        EXPECT_EQ(fast.error, full.error) << what;
+        EXPECT_EQ(fast.data, full.data) << what;
+        EXPECT_EQ(fast.returns, full.returns) << what;
+        EXPECT_EQ(fast.code_pos, full.code_pos) << what;
+    }
 }
 
 TEST(VmDeathTest, BrokenInvariantsAreFatal) {

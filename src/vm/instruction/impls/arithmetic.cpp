@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "vm/instruction/adapter.hpp"
@@ -70,24 +72,59 @@ std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-Result<Value> checked(std::int64_t exact) {
-    if (!std::in_range<std::int32_t>(exact)) return fail(Error::bad_content());
-    return Value::from_int(static_cast<std::int32_t>(exact));
+std::optional<std::int32_t> in_range(std::int64_t exact) {
+    if (!std::in_range<std::int32_t>(exact)) return std::nullopt;
+    return static_cast<std::int32_t>(exact);
+}
+
+// What the arithmetic gives for two Ints, in the full instructions and their fast paths alike;
+// none where the instruction fails with BadValue(Content) (a result out of range, a division by
+// zero).
+using IntOp = std::optional<std::int32_t> (*)(std::int32_t, std::int32_t);
+std::optional<std::int32_t> add_ints(std::int32_t a, std::int32_t b) { return wrapping_add(a, b); }
+std::optional<std::int32_t> sub_ints(std::int32_t a, std::int32_t b) { return in_range(std::int64_t{a} - b); }
+std::optional<std::int32_t> mul_ints(std::int32_t a, std::int32_t b) { return in_range(std::int64_t{a} * b); }
+std::optional<std::int32_t> div_ints(std::int32_t a, std::int32_t b) {
+    if (b == 0 || (a == kIntMin && b == -1)) return std::nullopt;
+    return a / b;
+}
+std::optional<std::int32_t> mod_ints(std::int32_t a, std::int32_t b) {
+    if (b == 0 || (a == kIntMin && b == -1)) return std::nullopt;
+    return a % b;
+}
+
+Result<Value> int_result(IntOp op, std::int32_t a, std::int32_t b) {
+    const std::optional<std::int32_t> v = op(a, b);
+    if (!v) return fail(Error::bad_content());
+    return Value::from_int(*v);
+}
+
+// The fast path (see instruction_adapter) of the arithmetic on two Ints: the result replaces
+// them.
+template <IntOp Op>
+bool ints_in_place(Context& ctx) {
+    Stack& data = ctx.prg.data_stack;
+    const std::span<Value> top = data.top_slots(2);  // left, right
+    if (top.empty() || !top[0].is_int() || !top[1].is_int()) return false;
+    const std::optional<std::int32_t> v = Op(top[0].as_int(), top[1].as_int());
+    if (!v) return false;
+    data.replace_top(2, Value::from_int(*v));
+    return true;
 }
 
 bool is_number(const Value& v) { return v.is_int() || v.is_float(); }
 
 // Sub, Mul and Div: numbers only; Ints stay Ints, else both become Floats (what coercion does
 // with two numbers).
-template <typename IntOp, typename FloatOp>
+template <typename FloatOp>
 Result<Value> numeric(const Value& l, const Value& r, IntOp int_op, FloatOp float_op) {
     if (!is_number(l) || !is_number(r)) return fail(Error::bad_type());
-    if (l.is_int() && r.is_int()) return int_op(l.as_int(), r.as_int());
+    if (l.is_int() && r.is_int()) return int_result(int_op, l.as_int(), r.as_int());
     return float_op(l.number_as_float(), r.number_as_float());
 }
 
 Result<Value> add_values(const Value& l, const Value& r, const StringTable& strings) {
-    if (l.is_int() && r.is_int()) return Value::from_int(wrapping_add(l.as_int(), r.as_int()));
+    if (l.is_int() && r.is_int()) return int_result(add_ints, l.as_int(), r.as_int());
     const auto [a, b] = TRY(Value::coerce(l, r, strings));
     switch (a.kind()) {
         case Value::Kind::Int: return Value::from_int(wrapping_add(a.as_int(), b.as_int()));
@@ -134,32 +171,22 @@ Result<void> add(Context& ctx) { return binary(ctx, add_values); }
 
 Result<void> sub(Context& ctx) {
     return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
-        return numeric(
-            l, r, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} - b); },
-            [](float a, float b) -> Result<Value> { return Value::from_float(a - b); });
+        return numeric(l, r, sub_ints, [](float a, float b) -> Result<Value> { return Value::from_float(a - b); });
     });
 }
 
 Result<void> mul(Context& ctx) {
     return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
-        return numeric(
-            l, r, [](std::int32_t a, std::int32_t b) { return checked(std::int64_t{a} * b); },
-            [](float a, float b) -> Result<Value> { return Value::from_float(a * b); });
+        return numeric(l, r, mul_ints, [](float a, float b) -> Result<Value> { return Value::from_float(a * b); });
     });
 }
 
 Result<void> div(Context& ctx) {
     return binary(ctx, [](const Value& l, const Value& r, const StringTable&) {
-        return numeric(
-            l, r,
-            [](std::int32_t a, std::int32_t b) -> Result<Value> {
-                if (b == 0 || (a == kIntMin && b == -1)) return fail(Error::bad_content());
-                return Value::from_int(a / b);
-            },
-            [](float a, float b) -> Result<Value> {
-                if (b == 0.0f) return fail(Error::bad_content());  // also -0.0
-                return Value::from_float(a / b);
-            });
+        return numeric(l, r, div_ints, [](float a, float b) -> Result<Value> {
+            if (b == 0.0f) return fail(Error::bad_content());  // also -0.0
+            return Value::from_float(a / b);
+        });
     });
 }
 
@@ -167,8 +194,7 @@ Result<void> mod(Context& ctx) {
     return binary(ctx, [](const Value& l, const Value& r, const StringTable&) -> Result<Value> {
         const std::int32_t a = TRY(l.into_int_strict());
         const std::int32_t b = TRY(r.into_int_strict());
-        if (b == 0 || (a == kIntMin && b == -1)) return fail(Error::bad_content());
-        return Value::from_int(a % b);
+        return int_result(mod_ints, a, b);
     });
 }
 
@@ -230,11 +256,11 @@ std::span<const Instruction> entries() {
         {instruction_adapter<greater_equal>, O::GreaterEqual},
         {instruction_adapter<less>, O::Less},
         {instruction_adapter<greater>, O::Greater},
-        {instruction_adapter<add>, O::Add},
-        {instruction_adapter<sub>, O::Sub},
-        {instruction_adapter<mul>, O::Mul},
-        {instruction_adapter<div>, O::Div},
-        {instruction_adapter<mod>, O::Mod},
+        {instruction_adapter<add, ints_in_place<add_ints>>, O::Add},
+        {instruction_adapter<sub, ints_in_place<sub_ints>>, O::Sub},
+        {instruction_adapter<mul, ints_in_place<mul_ints>>, O::Mul},
+        {instruction_adapter<div, ints_in_place<div_ints>>, O::Div},
+        {instruction_adapter<mod, ints_in_place<mod_ints>>, O::Mod},
         {instruction_adapter<and_>, O::And},
         {instruction_adapter<or_>, O::Or},
         {instruction_adapter<bwand>, O::Bwand},
