@@ -30,8 +30,8 @@ std::string shown(const Value& v, const StringTable& strings) {
 // themselves need no address and can stay in registers.
 [[gnu::cold]] void trace_binary(const ProgramState& prg, Value left, Value right) {
     const StringTable& strings = prg.program->strings();
-    TESSARIN_VM_TRACE(kTarget, prg, fmt::format("{}, {}", shown(left, strings), shown(right, strings)),
-                      fmt::format("{}", prg.data_stack.top()));
+    write_trace(kTarget, prg, fmt::format("{}, {}", shown(left, strings), shown(right, strings)),
+                fmt::format("{}", prg.data_stack.top()));
 }
 
 // Pops right, then left; computes; pushes; traces.
