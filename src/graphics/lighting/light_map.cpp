@@ -52,6 +52,12 @@ void LightMap::build(std::span<const std::uint32_t> levels) {
             const std::int32_t w = widths[i];
             std::uint32_t* out = levels_.data() + (t.first_row + i) * kWidth + t.box_left + 16 - w / 2;
             const std::int32_t start = a + i * row_step;
+            // The row is linear, so it needs clamping only when one of its ends does.
+            const std::int32_t end = start + (w - 1) * column_step;
+            if (std::min(start, end) >= 0 && std::max(start, end) <= std::int32_t{kFullLight}) {
+                for (std::int32_t k = 0; k < w; ++k) out[k] = static_cast<std::uint32_t>(start + k * column_step);
+                continue;
+            }
             for (std::int32_t k = 0; k < w; ++k) {
                 const std::int32_t value = start + k * column_step;
                 out[k] = static_cast<std::uint32_t>(value < 0 ? 0 : value > std::int32_t{kFullLight} ? kFullLight : value);

@@ -20,10 +20,38 @@ constexpr std::uint32_t kMaxAmount = 128;
 // byte k of the word: the word is read little-endian).
 static_assert(std::endian::native == std::endian::little);
 constexpr std::uint64_t kAllOpaque = 0x8080808080808080;
-std::uint64_t opaque_bits(const std::uint8_t* p) {
+std::uint64_t load8(const std::uint8_t* p) {
     std::uint64_t v;
     std::memcpy(&v, p, 8);
-    return (((v & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | v) & kAllOpaque;
+    return v;
+}
+std::uint64_t opaque_bits(std::uint64_t v) { return (((v & 0x7F7F7F7F7F7F7F7F) + 0x7F7F7F7F7F7F7F7F) | v) & kAllOpaque; }
+std::uint64_t opaque_bits(const std::uint8_t* p) { return opaque_bits(load8(p)); }
+
+// Writes shade(i, texel) over every opaque texel of a run of `count`, eight texels a word: a
+// word without opaque texels costs one test, an opaque one a single store, a mixed one a blend
+// with the frame. `shade` is also asked about the transparent texels of a mixed word (with
+// texel 0), so it must accept them.
+template <typename Shade>
+void shade_run(std::uint8_t* dst, const std::uint8_t* src, std::int64_t count, Shade&& shade) {
+    std::int64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const std::uint64_t texels = load8(src + i);
+        const std::uint64_t bits = opaque_bits(texels);
+        if (bits == 0) continue;
+        std::uint64_t out = 0;
+        for (int k = 0; k < 8; ++k) {
+            out |= std::uint64_t{shade(i + k, static_cast<std::uint8_t>(texels >> (8 * k)))} << (8 * k);
+        }
+        if (bits != kAllOpaque) {
+            const std::uint64_t keep = (bits >> 7) * 0xFF;  // 0xFF in every opaque byte
+            out = (out & keep) | (load8(dst + i) & ~keep);
+        }
+        std::memcpy(dst + i, &out, 8);
+    }
+    for (; i < count; ++i) {
+        if (const std::uint8_t p = src[i]) dst[i] = shade(i, p);
+    }
 }
 }  // namespace
 
@@ -134,9 +162,7 @@ void SoftwareRenderer::draw_light(const TextureHandle& texture, std::int32_t x, 
     const Texture& t = registry->get(texture.key());
     const std::uint8_t* lit = lit_table(t, x, y, light);
     for_each_row(t, x, y, [lit](const Row& r) {
-        for (std::int64_t i = 0; i < r.count; ++i) {
-            if (const std::uint8_t p = r.src[i]) r.dst[i] = lit[p];
-        }
+        shade_run(r.dst, r.src, r.count, [lit](std::int64_t, std::uint8_t p) { return lit[p]; });
     });
 }
 
@@ -158,13 +184,12 @@ void SoftwareRenderer::draw_multi_light(const TextureHandle& texture, std::int32
             light_map_.row(static_cast<std::int32_t>(std::min<std::int64_t>(r.ty + 2, LightMap::kLastWrittenRow)));
         const std::int64_t inside = std::clamp<std::int64_t>(LightMap::kWidth - r.tx, 0, r.count);
         const std::uint32_t* from = levels + std::min<std::int64_t>(r.tx, LightMap::kWidth);
-        for (std::int64_t i = 0; i < inside; ++i) {
-            if (const std::uint8_t p = r.src[i]) r.dst[i] = lit[lighting::light_amount(from[i]) * 256 + p];
-        }
+        shade_run(r.dst, r.src, inside, [lit, from](std::int64_t i, std::uint8_t p) {
+            return lit[lighting::light_amount(from[i]) * 256 + p];
+        });
         const std::uint8_t* edge = lit + lighting::light_amount(levels[LightMap::kWidth - 1]) * 256;
-        for (std::int64_t i = inside; i < r.count; ++i) {
-            if (const std::uint8_t p = r.src[i]) r.dst[i] = edge[p];
-        }
+        shade_run(r.dst + inside, r.src + inside, r.count - inside,
+                  [edge](std::int64_t, std::uint8_t p) { return edge[p]; });
     });
 }
 
@@ -333,9 +358,21 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
         first = range.start;
         count = range.len;
     }
+    // Rows take the entries in bands of `step` rows, the first band the second entry. Kept by
+    // counting, since the steps below run one after another: no division per row.
     const std::int64_t step = std::max<std::int64_t>(1, t.height / count);
-    const auto row_color = [&](std::int64_t i) {
-        return static_cast<std::uint8_t>(first + (i / step + 1) % count);
+    std::int64_t band_left = 0, entry = 0;
+    const auto start_bands = [&](std::int64_t i) {
+        band_left = step - i % step;
+        entry = (i / step + 1) % count;
+    };
+    const auto next_row_color = [&] {
+        const auto c = static_cast<std::uint8_t>(first + entry);
+        if (--band_left == 0) {
+            band_left = step;
+            if (++entry == count) entry = 0;
+        }
+        return c;
     };
     const std::int64_t left = std::max<std::int64_t>(clip_.left, 0), right = std::min<std::int64_t>(clip_.right, width_);
     const std::int64_t top = std::max<std::int64_t>(clip_.top, 0), bottom = std::min<std::int64_t>(clip_.bottom, height_);
@@ -352,10 +389,11 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
     // writes only on screen rows y + i - 1 and y + i, so the steps outside the clip are skipped.
     const std::int64_t first_step = std::max<std::int64_t>(0, top - y);
     const std::int64_t last_step = std::min<std::int64_t>(h, bottom - y);
+    start_bands(first_step);
     for (std::int64_t i = first_step; i <= last_step; ++i) {
         const std::uint8_t* above = i > 0 ? texels + (i - 1) * w : nullptr;
         const std::uint8_t* here = i < h ? texels + i * w : nullptr;
-        const std::uint8_t c = row_color(i);
+        const std::uint8_t c = next_row_color();
         const std::int64_t sx = x, sy = std::int64_t{y} + i;
         if (here && sy >= top && sy < bottom) {
             bool before = false;

@@ -146,6 +146,17 @@ TEST(DrawOutline, PaletteRangeColoursByRow) {
     }
     EXPECT_EQ(s.at(1, 0), 230);  // above: the colour of row 0
     EXPECT_EQ(s.at(1, 9), 230);  // below: the colour of row 8, (4 + 1) mod 4 = 0 after 229
+
+    // A clip that starts in the middle of a band keeps every row's colour.
+    for (const std::int32_t top : {2, 4, 5}) {
+        RenderScene clipped(3, 10);
+        clipped.fill(lit_grey(1));
+        clipped.renderer().set_clip_rect({0, top, 3, 10});
+        clipped.renderer().draw_outline(clipped.texture(1, 8, std::vector<std::uint8_t>(8, lit_grey(9))), 1, 1,
+                                        {OutlineColor::PaletteRange{229, 4}});
+        for (int i = top - 1; i < 8; ++i) EXPECT_EQ(clipped.at(0, 1 + i), by_row[i]) << "row " << i << " from " << top;
+        EXPECT_EQ(clipped.at(1, 9), 230);
+    }
 }
 
 TEST(DrawOutline, ThePassDownTheColumnsIsWrittenLast) {

@@ -8,6 +8,7 @@
 namespace tessarin::graphics::render {
 namespace {
 
+using geometry::Rect;
 using lighting::LightMap;
 using test::RenderScene;
 using namespace test::scene;
@@ -61,6 +62,56 @@ TEST(DrawMultiLight, ArtLargerThanTheMapReadsItsNearestEntries) {
         }
     }
     EXPECT_EQ(s.at(99, 30), s.at(79, 30));
+}
+
+// Texels are taken eight at a time: runs that are all transparent, all opaque or mixed, cut
+// anywhere by the clip and the frame's edges, must all leave the frame alone where the texel is
+// transparent and show the lit texel elsewhere.
+TEST(LitDrawing, EveryOpaqueTexelIsLitAndEveryTransparentOneKeepsTheFrame) {
+    constexpr std::int32_t kW = 37, kH = 3;
+    std::vector<std::uint8_t> pixels(kW * kH);
+    for (std::int32_t i = 0; i < kW * kH; ++i) {
+        // Eight transparent, eight opaque, then a mix, over and over.
+        const std::int32_t phase = (i % kW) / 8;
+        const bool opaque = phase == 1 || phase == 3 || (phase >= 2 && (i * 7) % 3 != 0);
+        pixels[i] = opaque ? lit_grey(1 + static_cast<std::uint32_t>(i) % 31) : 0;
+    }
+    const std::vector<std::uint32_t> uneven = {lighting::kFullLight, 0, 0x8000, 0x4000, lighting::kFullLight,
+                                               0x2000, 0xC000, 0x6000, 0x1000, 0xA000};
+    const color::Palette& p = test::scene_palette();
+    struct Case {
+        std::int32_t x;
+        Rect clip;
+    };
+    const Case cases[] = {{0, {0, 0, 50, 4}}, {3, {0, 0, 50, 4}}, {-5, {0, 0, 50, 4}}, {2, {5, 0, 30, 2}},
+                          {7, {1, 1, 44, 4}}, {20, {0, 0, 50, 4}}};
+    for (const bool multi : {false, true}) {
+        for (const Case& c : cases) {
+            RenderScene s(50, 4);
+            for (std::int32_t y = 0; y < 4; ++y) {
+                for (std::int32_t x = 0; x < 50; ++x) s.renderer().pixels()[y * 50 + x] = unlit_grey((x + y) % 32);
+            }
+            s.renderer().set_clip_rect(c.clip);
+            const TextureHandle t = s.texture(kW, kH, pixels);
+            if (multi) {
+                s.renderer().draw_multi_light(t, c.x, 1, uneven);
+            } else {
+                s.renderer().draw_light(t, c.x, 1, 0x9000);
+            }
+            const LightMap& map = s.renderer().light_map();
+            for (std::int32_t y = 0; y < 4; ++y) {
+                for (std::int32_t x = 0; x < 50; ++x) {
+                    const std::int32_t u = x - c.x, v = y - 1;
+                    const bool covered = u >= 0 && u < kW && v >= 0 && v < kH && c.clip.contains({x, y});
+                    const std::uint8_t texel = covered ? pixels[v * kW + u] : 0;
+                    const std::uint32_t level = multi ? map.at(u, v + 2) : 0x9000;
+                    const std::uint8_t expected =
+                        texel == 0 ? unlit_grey((x + y) % 32) : p.lighten(texel, lighting::light_amount(level));
+                    EXPECT_EQ(s.at(x, y), expected) << (multi ? "multi " : "") << c.x << ": " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(DrawMultiLightDeathTest, NeedsTenLevels) {
