@@ -36,6 +36,19 @@ asset::frame::FrameId GameData::art(asset::EntityKind kind, const FrmWriter& frm
     return *asset::frame::FrameId::try_from(static_cast<std::uint32_t>(kind) << 24 | idx);
 }
 
+asset::frame::FrameId GameData::art_at(asset::EntityKind kind, std::uint32_t idx, const FrmWriter& frm) {
+    check_open_for_adding();
+    if (kind == asset::EntityKind::Critter) throw std::invalid_argument("GameData: art_at takes no critter art");
+    auto& lines = art_lines_[kind];
+    while (lines.size() <= idx) lines.push_back(fmt::format("missing{}.frm", lines.size()));
+    if (!lines[idx].starts_with("missing")) throw std::logic_error(fmt::format("GameData: art line {} is taken", idx));
+    lines[idx] = fmt::format("art{}.frm", idx);
+    dir_.data_file(art_path(kind, lines[idx]), frm.bytes());
+    const auto id = asset::frame::FrameId::try_from(static_cast<std::uint32_t>(kind) << 24 | idx);
+    if (!id) throw std::invalid_argument(fmt::format("GameData: no frame id for art line {}", idx));
+    return *id;
+}
+
 void GameData::open() {
     if (proto_db_) return;
     protos_.write(dir_);

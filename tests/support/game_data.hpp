@@ -30,6 +30,9 @@ public:
     // Adds an FRM file as the next line of the kind's art list; gives its frame id. A critter
     // file holds the Stand animation without a weapon (its frame id has no direction).
     asset::frame::FrameId art(asset::EntityKind kind, const FrmWriter& frm);
+    // Adds an FRM file of a kind other than critters at line `idx` of the kind's art list; lines
+    // before it that are still missing name files that do not exist. A line taken throws.
+    asset::frame::FrameId art_at(asset::EntityKind kind, std::uint32_t idx, const FrmWriter& frm);
     // For names, descriptions and other prototype messages.
     ProtoDirBuilder& protos() { return protos_; }
     ResourceDir& dir() { return dir_; }

@@ -4,9 +4,10 @@ namespace tessarin::test {
 
 using graphics::render::TextureHandle;
 
-void RecordingRenderer::texture_call(const char* op, const TextureHandle& texture, std::int32_t x, std::int32_t y,
-                                     std::uint32_t light) {
+TextureCall& RecordingRenderer::texture_call(const char* op, const TextureHandle& texture, std::int32_t x,
+                                             std::int32_t y, std::uint32_t light) {
     calls.push_back(TextureCall{op, texture.key(), {x, y}, light});
+    return std::get<TextureCall>(calls.back());
 }
 
 void RecordingRenderer::cleanup() { calls.push_back(OtherCall{"cleanup", {}, {}}); }
@@ -21,28 +22,31 @@ void RecordingRenderer::draw_light(const TextureHandle& texture, std::int32_t x,
     texture_call("draw_light", texture, x, y, light);
 }
 void RecordingRenderer::draw_multi_light(const TextureHandle& texture, std::int32_t x, std::int32_t y,
-                                         std::span<const std::uint32_t>) {
-    texture_call("draw_multi_light", texture, x, y);
+                                         std::span<const std::uint32_t> lights) {
+    texture_call("draw_multi_light", texture, x, y).lights.assign(lights.begin(), lights.end());
 }
 void RecordingRenderer::draw_masked(const TextureHandle& texture, std::int32_t x, std::int32_t y,
-                                    const TextureHandle&, std::int32_t, std::int32_t, std::uint32_t light) {
-    texture_call("draw_masked", texture, x, y, light);
+                                    const TextureHandle& mask, std::int32_t mask_x, std::int32_t mask_y,
+                                    std::uint32_t light) {
+    TextureCall& call = texture_call("draw_masked", texture, x, y, light);
+    call.mask = mask.key();
+    call.mask_pos = graphics::geometry::Point{mask_x, mask_y};
 }
-void RecordingRenderer::draw_alpha(graphics::color::Rgb15, std::optional<graphics::color::Rgb15>, std::int32_t x,
-                                   std::int32_t y, const TextureHandle& texture) {
-    texture_call("draw_alpha", texture, x, y);
+void RecordingRenderer::draw_alpha(graphics::color::Rgb15 color, std::optional<graphics::color::Rgb15>,
+                                   std::int32_t x, std::int32_t y, const TextureHandle& texture) {
+    texture_call("draw_alpha", texture, x, y).color = color;
 }
-void RecordingRenderer::draw_colored(graphics::color::Rgb15, std::int32_t x, std::int32_t y,
+void RecordingRenderer::draw_colored(graphics::color::Rgb15 color, std::int32_t x, std::int32_t y,
                                      const TextureHandle& texture) {
-    texture_call("draw_colored", texture, x, y);
+    texture_call("draw_colored", texture, x, y).color = color;
 }
 void RecordingRenderer::draw_translucent_luma(const TextureHandle& texture, std::int32_t x, std::int32_t y,
-                                              graphics::color::Rgb15, std::uint32_t light) {
-    texture_call("draw_translucent_luma", texture, x, y, light);
+                                              graphics::color::Rgb15 color, std::uint32_t light) {
+    texture_call("draw_translucent_luma", texture, x, y, light).color = color;
 }
 void RecordingRenderer::draw_translucent(const TextureHandle& texture, std::int32_t x, std::int32_t y,
-                                         graphics::color::Rgb15, std::uint32_t light) {
-    texture_call("draw_translucent", texture, x, y, light);
+                                         graphics::color::Rgb15 color, std::uint32_t light) {
+    texture_call("draw_translucent", texture, x, y, light).color = color;
 }
 void RecordingRenderer::draw_outline(const TextureHandle& texture, std::int32_t x, std::int32_t y,
                                      graphics::render::OutlineColor) {

@@ -28,6 +28,13 @@ struct TextureCall {
     util::Handle texture;
     graphics::geometry::Point pos;
     std::uint32_t light = 0;
+    // The colour of draw_translucent, draw_translucent_luma, draw_alpha and draw_colored.
+    std::optional<graphics::color::Rgb15> color{};
+    // The mask and its position of draw_masked.
+    std::optional<util::Handle> mask{};
+    std::optional<graphics::geometry::Point> mask_pos{};
+    // The levels of draw_multi_light.
+    std::vector<std::uint32_t> lights{};
 };
 
 // set_clip_rect (with the rect) and reset_clip_rect (without).
@@ -94,8 +101,8 @@ private:
         }
         return out;
     }
-    void texture_call(const char* op, const graphics::render::TextureHandle& texture, std::int32_t x, std::int32_t y,
-                      std::uint32_t light = 0);
+    TextureCall& texture_call(const char* op, const graphics::render::TextureHandle& texture, std::int32_t x,
+                              std::int32_t y, std::uint32_t light = 0);
     graphics::font::SharedFonts fonts_;
 };
 

@@ -16,19 +16,23 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
 #include "asset/frame/db.hpp"
 #include "asset/frame/id.hpp"
+#include "asset/message.hpp"
 #include "asset/proto/db.hpp"
 #include "game/object/object.hpp"
+#include "game/object/render.hpp"
 #include "game/object/rules.hpp"
 #include "graphics/geometry/direction.hpp"
 #include "graphics/geometry/hex/path_finder.hpp"
 #include "graphics/geometry/point.hpp"
 #include "graphics/lighting/light_grid.hpp"
+#include "graphics/render/renderer.hpp"
 #include "util/array2d.hpp"
 #include "util/ref_cell.hpp"
 #include "util/slot_map.hpp"
@@ -98,6 +102,8 @@ public:
     // Renames the inventory entries of the tree below `root` from old to new handles.
     void remap_inventory(Handle root, const std::unordered_map<Handle, Handle>& renamed);
     std::optional<Handle> dude() const { return dude_; }
+    // Whether the handle names a live object.
+    bool contains(Handle h) const { return objects_.contains(h); }
 
     // ---- Positions and draw order ----
 
@@ -161,6 +167,31 @@ public:
     // Whether the pusher can push the target: a living critter within 12 hexes on the same
     // elevation, reachable past scenery and walls, whose script has a push procedure.
     bool can_push(Handle pusher, Handle target, const script::Scripts& scripts) const;
+
+    // ---- Drawing, hit testing and names ----
+    //
+    // The three scans visit the hexes near a view of `view`'s size whose hex (0, 0) is anchored
+    // at `origin` (the view taken to start at the screen's corner), far enough out that tall or
+    // wide art standing outside the view is still drawn; hexes off the grid are skipped.
+
+    // Draws the elevation's objects, lit by the light grid and at least `ambient_light` (above
+    // full light is fatal), with the egg cut into the walls and scenery before it; records where
+    // each was drawn (`screen_pos`). The flat pass draws the Flat objects that open each hex's
+    // list, the other pass all the rest.
+    void render(graphics::render::Renderer& renderer, std::uint32_t elevation, const graphics::geometry::Rect& view,
+                graphics::geometry::Point origin, const std::optional<Egg>& egg, std::uint32_t ambient_light,
+                bool flat);
+    // Draws the enabled outlines of the elevation's objects, on top of everything.
+    void render_outlines(graphics::render::Renderer& renderer, std::uint32_t elevation,
+                         const graphics::geometry::Rect& view, graphics::geometry::Point origin) const;
+    // The objects whose opaque pixels cover the screen point, the last drawn first. Egg art that
+    // cannot be loaded counts as no egg.
+    std::vector<Hit> hit_test(graphics::geometry::Point point, std::uint32_t elevation,
+                              const graphics::geometry::Rect& view, graphics::geometry::Point origin,
+                              const std::optional<Egg>& egg) const;
+    // The display name: a scripted critter's from the script-name messages (its program number +
+    // 100), otherwise its prototype's; none when neither exists.
+    std::optional<std::string> name(Handle h, const asset::Messages& script_names) const;
 
     std::int32_t width() const { return width_; }
     std::int32_t height() const { return height_; }
