@@ -40,9 +40,7 @@ void shade_run(std::uint8_t* dst, const std::uint8_t* src, std::int64_t count, S
         const std::uint64_t bits = opaque_bits(texels);
         if (bits == 0) continue;
         std::uint64_t out = 0;
-        for (int k = 0; k < 8; ++k) {
-            out |= std::uint64_t{shade(i + k, static_cast<std::uint8_t>(texels >> (8 * k)))} << (8 * k);
-        }
+        for (int k = 0; k < 8; ++k) out |= std::uint64_t{shade(i + k, src[i + k])} << (8 * k);
         if (bits != kAllOpaque) {
             const std::uint64_t keep = (bits >> 7) * 0xFF;  // 0xFF in every opaque byte
             out = (out & keep) | (load8(dst + i) & ~keep);
@@ -376,57 +374,68 @@ void SoftwareRenderer::draw_outline(const TextureHandle& texture, std::int32_t x
     };
     const std::int64_t left = std::max<std::int64_t>(clip_.left, 0), right = std::min<std::int64_t>(clip_.right, width_);
     const std::int64_t top = std::max<std::int64_t>(clip_.top, 0), bottom = std::min<std::int64_t>(clip_.bottom, height_);
-    const auto put = [&](std::int64_t sx, std::int64_t sy, std::uint8_t c) {
-        if (sx < left || sx >= right || sy < top || sy >= bottom) return;
+    const std::int64_t w = t.width, h = t.height;
+    const std::uint8_t* texels = t.pixels.data();
+    // Outline pixels sit where opacity changes between neighbouring texels: along a row (the row
+    // pass) and against the row above (the column pass). Step i finds the changes of row i in
+    // both and writes them in the step's colour, so within a step their order does not matter;
+    // the steps run from the top down, as a whole row pass followed by a column pass would
+    // write. Step i writes only on screen rows y + i - 1 and y + i, so the steps outside the clip
+    // are skipped.
+    const std::int64_t first_step = std::max<std::int64_t>(0, top - y);
+    const std::int64_t last_step = std::min<std::int64_t>(h, bottom - y);
+    const auto steps = [&](auto&& put) {
+        start_bands(first_step);
+        for (std::int64_t i = first_step; i <= last_step; ++i) {
+            const std::uint8_t* above = i > 0 ? texels + (i - 1) * w : nullptr;
+            const std::uint8_t* here = i < h ? texels + i * w : nullptr;
+            const std::uint8_t c = next_row_color();
+            const std::int64_t sx = x, sy = std::int64_t{y} + i;
+            const bool row_visible = here && sy >= top && sy < bottom;
+            bool before = false;  // the texel left of the next one is opaque
+            std::int64_t words = 0;
+            for (; here && words + 8 <= w; words += 8) {
+                const std::uint64_t bits = opaque_bits(here + words);
+                if (row_visible) {
+                    for (std::uint64_t changes = bits ^ (bits << 8 | (before ? 0x80 : 0)); changes;
+                         changes &= changes - 1) {
+                        const int b = std::countr_zero(changes);
+                        put(sx + words + b / 8 - ((bits >> b) & 1), sy, c);
+                    }
+                }
+                before = (bits >> 63) != 0;
+                if (!above) continue;
+                for (std::uint64_t changes = opaque_bits(above + words) ^ bits; changes; changes &= changes - 1) {
+                    const int b = std::countr_zero(changes);
+                    put(sx + words + b / 8, sy - ((bits >> b) & 1), c);
+                }
+            }
+            if (row_visible) {
+                for (std::int64_t j = words; j < w; ++j) {
+                    const bool now = here[j] != 0;
+                    if (now != before) put(sx + (now ? j - 1 : j), sy, c);
+                    before = now;
+                }
+                if (before) put(sx + w, sy, c);
+            }
+            for (std::int64_t j = above && here ? words : 0; j < w; ++j) {
+                const bool up = above && above[j] != 0, now = here && here[j] != 0;
+                if (up != now) put(sx + j, now ? sy - 1 : sy, c);
+            }
+        }
+    };
+    const auto write = [&](std::int64_t sx, std::int64_t sy, std::uint8_t c) {
         std::uint8_t& d = buffer_[sy * width_ + sx];
         d = over ? over[d] : c;
     };
-    const std::int64_t w = t.width, h = t.height;
-    const std::uint8_t* texels = t.pixels.data();
-    // Outline pixels sit where opacity changes between neighbouring texels. Each row is handled
-    // with its own changes along the row first and then those against the row above, which
-    // writes every pixel in the order of a whole row pass followed by a column pass. Step i
-    // writes only on screen rows y + i - 1 and y + i, so the steps outside the clip are skipped.
-    const std::int64_t first_step = std::max<std::int64_t>(0, top - y);
-    const std::int64_t last_step = std::min<std::int64_t>(h, bottom - y);
-    start_bands(first_step);
-    for (std::int64_t i = first_step; i <= last_step; ++i) {
-        const std::uint8_t* above = i > 0 ? texels + (i - 1) * w : nullptr;
-        const std::uint8_t* here = i < h ? texels + i * w : nullptr;
-        const std::uint8_t c = next_row_color();
-        const std::int64_t sx = x, sy = std::int64_t{y} + i;
-        if (here && sy >= top && sy < bottom) {
-            bool before = false;
-            std::int64_t j = 0;
-            for (; j + 8 <= w; j += 8) {
-                const std::uint64_t bits = opaque_bits(here + j);
-                for (std::uint64_t changes = bits ^ (bits << 8 | (before ? 0x80 : 0)); changes; changes &= changes - 1) {
-                    const std::int64_t k = j + std::countr_zero(changes) / 8;
-                    put(sx + (here[k] != 0 ? k - 1 : k), sy, c);
-                }
-                before = (bits >> 63) != 0;
-            }
-            for (; j < w; ++j) {
-                const bool now = here[j] != 0;
-                if (now != before) put(sx + (now ? j - 1 : j), sy, c);
-                before = now;
-            }
-            if (before) put(sx + w, sy, c);
-        }
-        std::int64_t j = 0;
-        if (above && here) {
-            for (; j + 8 <= w; j += 8) {
-                for (std::uint64_t changes = opaque_bits(above + j) ^ opaque_bits(here + j); changes;
-                     changes &= changes - 1) {
-                    const std::int64_t k = j + std::countr_zero(changes) / 8;
-                    put(sx + k, here[k] != 0 ? sy - 1 : sy, c);
-                }
-            }
-        }
-        for (; j < w; ++j) {
-            const bool up = above && above[j] != 0, now = here && here[j] != 0;
-            if (up != now) put(sx + j, now ? sy - 1 : sy, c);
-        }
+    // The outline lies within one pixel around the texture: only where that meets the clip edges
+    // is each pixel checked.
+    if (x - std::int64_t{1} >= left && x + w < right && y - std::int64_t{1} >= top && y + h < bottom) {
+        steps(write);
+    } else {
+        steps([&](std::int64_t sx, std::int64_t sy, std::uint8_t c) {
+            if (sx >= left && sx < right && sy >= top && sy < bottom) write(sx, sy, c);
+        });
     }
 }
 
