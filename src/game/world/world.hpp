@@ -74,7 +74,6 @@ public:
     // the view (0, 0, 640, 380) with hex (0, 0) at its corner and the tick count at 302400.
     World(asset::proto::SharedProtoDb proto_db, asset::frame::SharedFrameDb frame_db, asset::Messages script_names,
           graphics::font::SharedFonts fonts, Instant time);
-    World(World&&) = default;
 
     // One grid per elevation; none for an elevation the map does not have (drawn as nothing).
     std::array<std::optional<SqrTileGrid>, kElevations> sqr_tiles;
