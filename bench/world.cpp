@@ -33,8 +33,8 @@ using asset::EntityKind;
 using asset::Flag;
 using asset::frame::FrameId;
 using game::object::Object;
-using game::world::SqrTile;
-using game::world::SqrTileGrid;
+using asset::map::TileGrid;
+using asset::map::TilePair;
 using game::world::World;
 using graphics::geometry::EPoint;
 using graphics::geometry::Point;
@@ -81,7 +81,7 @@ struct Scene {
     std::unique_ptr<graphics::render::SoftwareRenderer> renderer;
     std::unique_ptr<World> world;       // the full scene
     std::unique_ptr<World> tiles_only;  // the player and the emitters
-    SqrTileGrid floors{100, 100, SqrTile{}}, roofs{100, 100, SqrTile{}}, none{100, 100, SqrTile{kNoTile, kNoTile}};
+    TileGrid floors{100, 100, TilePair{}}, roofs{100, 100, TilePair{}}, none{100, 100, TilePair{kNoTile, kNoTile}};
     game::world::FloatingTexts texts;
 
     Scene() {
@@ -125,7 +125,7 @@ struct Scene {
         }
         world = make_world();
         tiles_only = make_world();
-        SqrTileGrid both = floors;
+        TileGrid both = floors;
         for (std::size_t i = 0; i < both.cells().size(); ++i) both.cells()[i].roof = roofs.cells()[i].roof;
         world->sqr_tiles[0] = both;
 
@@ -200,7 +200,7 @@ void BM_WorldFrame(benchmark::State& state) {
 BENCHMARK(BM_WorldFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The tiles-only world drawing one grid, with or without roofs, with or without the texts.
-void tiles_pass(benchmark::State& state, const SqrTileGrid& grid, bool roofs, bool texts) {
+void tiles_pass(benchmark::State& state, const TileGrid& grid, bool roofs, bool texts) {
     Scene& s = scene();
     s.tiles_only->sqr_tiles[0] = grid;
     s.tiles_only->floating_texts = texts ? s.texts : game::world::FloatingTexts{};

@@ -56,12 +56,12 @@ std::optional<TileArt> tile_art(const asset::frame::FrameDb& frame_db, std::uint
 // The tiles of the grid under `rect` when tile (0, 0) lies at `origin`, in drawing order: rows
 // downward, each from right to left. Tiles off the grid are skipped.
 template <typename Visit>
-void for_each_tile(const SqrTileGrid& grid, const Rect& rect, Point origin, Visit&& visit) {
+void for_each_tile(const asset::map::TileGrid& grid, const Rect& rect, Point origin, Visit&& visit) {
     const Rect range = sqr::screen_rect_to_sqr_rect(rect, origin);
     for (std::int64_t y = range.top; y < range.bottom; ++y) {
         for (std::int64_t x = std::int64_t{range.right} - 1; x >= range.left; --x) {
             const Point t{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
-            if (const SqrTile* cell = grid.get(t.x, t.y)) visit(t, *cell);
+            if (const asset::map::TilePair* cell = grid.get(t.x, t.y)) visit(t, *cell);
         }
     }
 }
@@ -109,7 +109,8 @@ std::optional<Point> scroll_target(Point c, ScrollDirection direction) {
 
 World::World(asset::proto::SharedProtoDb proto_db, asset::frame::SharedFrameDb frame_db,
              asset::Messages script_names, graphics::font::SharedFonts fonts, Instant time)
-    : objects(kHexGridSize, kHexGridSize, kElevations, frame_db, proto_db),
+    : objects(asset::map::kHexGridSize, asset::map::kHexGridSize, static_cast<std::uint32_t>(asset::map::kElevations),
+              frame_db, proto_db),
       time(time),
       proto_db(std::move(proto_db)),
       frame_db(std::move(frame_db)),
@@ -155,7 +156,7 @@ void World::render_floor(graphics::render::Renderer& renderer, std::uint32_t ele
     static constexpr Point kSamples[10] = {{0, -1}, {1, -1}, {-1, -1}, {0, 0}, {1, 0},
                                            {-1, 0}, {0, 1},  {1, 1},   {-1, 1}, {0, 2}};
     const Point origin = offset(viewport.origin, kTileShift.x, kTileShift.y);
-    for_each_tile(*grid, viewport.rect, origin, [&](Point t, const SqrTile& cell) {
+    for_each_tile(*grid, viewport.rect, origin, [&](Point t, const asset::map::TilePair& cell) {
         const auto art = tile_art(*frame_db, cell.floor);
         if (!art) return;
         std::array<std::uint32_t, 10> levels;
@@ -178,7 +179,7 @@ void World::render_roof(graphics::render::Renderer& renderer, std::uint32_t elev
     const Rect& v = viewport.rect;
     const Rect lowered{v.left, util::saturate_i32(std::int64_t{v.top} + kRoofHeight), v.right,
                        util::saturate_i32(std::int64_t{v.bottom} + kRoofHeight)};
-    for_each_tile(*grid, lowered, origin, [&](Point t, const SqrTile& cell) {
+    for_each_tile(*grid, lowered, origin, [&](Point t, const asset::map::TilePair& cell) {
         const auto art = tile_art(*frame_db, cell.roof);
         if (!art) return;
         const Point at = offset(tile_position(origin, t), 0, -kRoofHeight);

@@ -8,13 +8,13 @@
 // Drawing, picking and scrolling need the player on the map: without a player object with a
 // position they are fatal.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "asset/frame/db.hpp"
 #include "asset/frame/id.hpp"
+#include "asset/map/reader.hpp"
 #include "asset/message.hpp"
 #include "asset/proto/db.hpp"
 #include "game/object/objects.hpp"
@@ -23,22 +23,11 @@
 #include "graphics/geometry/point.hpp"
 #include "graphics/geometry/viewport.hpp"
 #include "graphics/render/renderer.hpp"
-#include "util/array2d.hpp"
 #include "util/ref_cell.hpp"
 
 namespace tessarin::game::world {
 
 inline constexpr const char* kLogTarget = "tessarin::game::world";
-
-// The art of one square tile; ids above 4095 name no art and draw nothing.
-struct SqrTile {
-    std::uint16_t floor = 0;
-    std::uint16_t roof = 0;
-
-    constexpr bool operator==(const SqrTile&) const = default;
-};
-// Cell (x, y) holds square tile (x, y).
-using SqrTileGrid = util::Array2d<SqrTile>;
 
 // Camera steps on the screen, 0 up and then clockwise.
 enum class ScrollDirection : std::uint8_t {
@@ -61,9 +50,6 @@ struct GridSize {
 
 class World {
 public:
-    static constexpr std::uint32_t kElevations = 3;
-    static constexpr std::int32_t kHexGridSize = 200;   // hexes per side
-    static constexpr std::int32_t kSqrGridSize = 100;   // square tiles per side
     static constexpr graphics::geometry::Rect kViewRect{0, 0, 640, 380};
     static constexpr std::uint32_t kStartTicks = 302400;
     static constexpr std::size_t kMaxFloatingTexts = 19;
@@ -75,8 +61,10 @@ public:
     World(asset::proto::SharedProtoDb proto_db, asset::frame::SharedFrameDb frame_db, asset::Messages script_names,
           graphics::font::SharedFonts fonts, Instant time);
 
-    // One grid per elevation; none for an elevation the map does not have (drawn as nothing).
-    std::array<std::optional<SqrTileGrid>, kElevations> sqr_tiles;
+    // The floor and roof tile ids of every square tile, one grid per elevation; none for an
+    // elevation the map does not have (drawn as nothing). Ids above 4095 name no art and draw
+    // nothing.
+    asset::map::MapTiles sqr_tiles;
     object::Objects objects;
     FloatingTexts floating_texts;
     // The game clock as of the last running game update; new floating texts start at it.

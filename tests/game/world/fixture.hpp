@@ -23,6 +23,8 @@ using asset::EntityKind;
 using asset::Flag;
 using asset::Flags;
 using asset::frame::FrameId;
+using asset::map::TileGrid;
+using asset::map::TilePair;
 using graphics::geometry::EPoint;
 using graphics::geometry::Point;
 using graphics::geometry::Rect;

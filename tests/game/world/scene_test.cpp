@@ -34,7 +34,7 @@ protected:
         const auto wall_proto = data.proto(east_west);
 
         World& w = world();
-        SqrTileGrid grid(100, 100, SqrTile{0, 5000});
+        TileGrid grid(100, 100, TilePair{0, 5000});
         grid.at(kRoofTile.x, kRoofTile.y).roof = 1;
         w.sqr_tiles[0] = grid;
         w.set_ambient_light(0x8000);

@@ -15,7 +15,7 @@ namespace hex = graphics::geometry::hex;
 using test::TextureCall;
 
 // Every cell without art (ids above 4095), but those set.
-SqrTileGrid empty_grid() { return SqrTileGrid(100, 100, SqrTile{5000, 5000}); }
+TileGrid empty_grid() { return TileGrid(100, 100, TilePair{5000, 5000}); }
 
 class WorldRenderTest : public WorldTest {
 protected:
@@ -60,7 +60,7 @@ TEST_F(WorldRenderTest, FloorTilesAreLitByTenLightSamplesAndTheAmbientLight) {
     const FrameId tile0 = data.art(EntityKind::SqrTile, solid(80, 36));
     const FrameId tile1 = data.art(EntityKind::SqrTile, solid(80, 36));
     data.art_at(EntityKind::SqrTile, 3, solid(80, 36));  // line 2 names no file
-    SqrTileGrid grid = empty_grid();
+    TileGrid grid = empty_grid();
     grid.at(0, 1).floor = 0;  // on the grid's border
     grid.at(5, 5).floor = 0;
     grid.at(6, 5).floor = 1;
@@ -100,7 +100,7 @@ TEST_F(WorldRenderTest, FloorTilesAreLitByTenLightSamplesAndTheAmbientLight) {
 TEST_F(WorldRenderTest, AnElevationWithoutTilesDrawsNoFloor) {
     data.art(EntityKind::SqrTile, solid(80, 36));
     World& w = world();
-    w.sqr_tiles[0] = SqrTileGrid(100, 100, SqrTile{0, 0});
+    w.sqr_tiles[0] = TileGrid(100, 100, TilePair{0, 0});
     dude({1, {60, 60}});
     EXPECT_TRUE(render(true).empty());
 }
@@ -109,8 +109,8 @@ TEST_F(WorldRenderTest, RoofsGoOverTheObjectsAtFullLightAndUnderTheOutlinesAndTe
     const FrameId floor = data.art(EntityKind::SqrTile, solid(80, 36));
     const FrameId roof = data.art(EntityKind::SqrTile, solid(80, 36));
     const FrameId item = data.art(EntityKind::Item, solid(4, 6));
-    SqrTileGrid grid = empty_grid();
-    grid.at(5, 9) = SqrTile{0, 1};
+    TileGrid grid = empty_grid();
+    grid.at(5, 9) = TilePair{0, 1};
     World& w = world();
     w.sqr_tiles[0] = grid;
     w.set_ambient_light(0x2000);
