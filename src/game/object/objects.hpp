@@ -172,7 +172,8 @@ public:
     //
     // The three scans visit the hexes near a view of `view`'s size whose hex (0, 0) is anchored
     // at `origin` (the view taken to start at the screen's corner), far enough out that tall or
-    // wide art standing outside the view is still drawn; hexes off the grid are skipped.
+    // wide art standing outside the view is still drawn; hexes off the grid are skipped. Egg art
+    // that cannot be loaded counts as no egg.
 
     // Draws the elevation's objects, lit by the light grid and at least `ambient_light` (above
     // full light is fatal), with the egg cut into the walls and scenery before it; records where
@@ -184,8 +185,7 @@ public:
     // Draws the enabled outlines of the elevation's objects, on top of everything.
     void render_outlines(graphics::render::Renderer& renderer, std::uint32_t elevation,
                          const graphics::geometry::Rect& view, graphics::geometry::Point origin) const;
-    // The objects whose opaque pixels cover the screen point, the last drawn first. Egg art that
-    // cannot be loaded counts as no egg.
+    // The objects whose opaque pixels cover the screen point, the last drawn first.
     std::vector<Hit> hit_test(graphics::geometry::Point point, std::uint32_t elevation,
                               const graphics::geometry::Rect& view, graphics::geometry::Point origin,
                               const std::optional<Egg>& egg) const;
