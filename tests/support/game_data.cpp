@@ -49,6 +49,20 @@ asset::frame::FrameId GameData::art_at(asset::EntityKind kind, std::uint32_t idx
     return *id;
 }
 
+asset::frame::FrameId GameData::critter_anim(asset::frame::FrameId critter, asset::CritterAnim anim,
+                                             std::uint8_t weapon, const FrmWriter& frm) {
+    check_open_for_adding();
+    const std::uint32_t raw = std::uint32_t{critter.idx()} | std::uint32_t{weapon} << 12 |
+                              std::uint32_t{static_cast<std::uint8_t>(anim)} << 16 |
+                              static_cast<std::uint32_t>(asset::EntityKind::Critter) << 24;
+    const auto id = asset::frame::FrameId::try_from(raw);
+    if (critter.kind() != asset::EntityKind::Critter || !id) {
+        throw std::invalid_argument(fmt::format("GameData: no critter animation {:#x}", raw));
+    }
+    critter_anims_.emplace_back(*id, frm.bytes());
+    return *id;
+}
+
 void GameData::open() {
     if (proto_db_) return;
     protos_.write(dir_);
@@ -62,6 +76,11 @@ void GameData::open() {
     if (!frames) throw std::runtime_error("GameData: frame database: " + frames.error().message);
     proto_db_ = *protos;
     frame_db_ = *frames;
+    for (const auto& [id, bytes] : critter_anims_) {
+        const auto name = frame_db_->file_name(id);
+        if (!name) throw std::invalid_argument(fmt::format("GameData: {} has no file name", id));
+        dir_.data_file(art_path(asset::EntityKind::Critter, *name), bytes);
+    }
 }
 
 const asset::proto::SharedProtoDb& GameData::proto_db() {

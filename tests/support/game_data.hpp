@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "asset/entity_kind.hpp"
+#include "asset/enums.hpp"
 #include "asset/frame/db.hpp"
 #include "asset/frame/id.hpp"
 #include "asset/proto/db.hpp"
@@ -33,6 +35,10 @@ public:
     // Adds an FRM file of a kind other than critters at line `idx` of the kind's art list; lines
     // before it that are still missing name files that do not exist. A line taken throws.
     asset::frame::FrameId art_at(asset::EntityKind kind, std::uint32_t idx, const FrmWriter& frm);
+    // Adds another animation of critter art added before, for a weapon code (0 for none), under
+    // the file name the frame database derives; gives its frame id (no direction).
+    asset::frame::FrameId critter_anim(asset::frame::FrameId critter, asset::CritterAnim anim, std::uint8_t weapon,
+                                       const FrmWriter& frm);
     // For names, descriptions and other prototype messages.
     ProtoDirBuilder& protos() { return protos_; }
     ResourceDir& dir() { return dir_; }
@@ -52,6 +58,8 @@ private:
     ResourceDir dir_;
     ProtoDirBuilder protos_;
     std::map<asset::EntityKind, std::vector<std::string>> art_lines_;
+    // Written once the frame database can name them.
+    std::vector<std::pair<asset::frame::FrameId, std::vector<std::uint8_t>>> critter_anims_;
     util::Shared<graphics::render::TextureRegistry> textures_;
     asset::proto::SharedProtoDb proto_db_;
     asset::frame::SharedFrameDb frame_db_;

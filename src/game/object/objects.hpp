@@ -125,6 +125,10 @@ public:
     // Shows frame `index` (or the last with `last`) of the object's direction, with the shift of
     // the frames up to it. Missing art or an index outside the list change nothing (a warning).
     void set_frame(Handle h, bool last, std::size_t index);
+    // Puts the object into its standing frame: frame 0 without screen shift; a critter takes the
+    // Stand animation (FireDance stays) and, when armed, the shift of having drawn its weapon.
+    // Art that cannot be loaded leaves its part of that shift out (a warning).
+    void reset_frame(Handle h);
     // Draw order of two objects of one hex: Flat first, then by shifted y, then x.
     std::weak_ordering cmp_draw_order(const Object& a, const Object& b) const;
 

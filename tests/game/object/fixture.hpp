@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "asset/enums.hpp"
 #include "game/object/objects.hpp"
 #include "game/object/rules.hpp"
+#include "support/frm_writer.hpp"
 #include "support/game_data.hpp"
 #include "util/enum_table.hpp"
 
@@ -57,6 +59,20 @@ public:
 
 inline FrameId fid(EntityKind kind, std::uint32_t idx = 0) {
     return *FrameId::try_from(static_cast<std::uint32_t>(kind) << 24 | idx);
+}
+
+// One direction list (shown in every direction) of frames with these shifts, each w x h.
+inline test::FrmWriter shifted_frames(std::vector<Point> shifts, std::int16_t w = 2, std::int16_t h = 2) {
+    std::vector<test::FrmFrame> list;
+    for (const Point s : shifts) {
+        test::FrmFrame f = test::solid_frame(w, h, 1);
+        f.shift_x = static_cast<std::int16_t>(s.x);
+        f.shift_y = static_cast<std::int16_t>(s.y);
+        list.push_back(std::move(f));
+    }
+    test::FrmWriter frm;
+    frm.block(std::move(list));
+    return frm;
 }
 
 inline ProtoId pid(std::uint32_t raw) { return *ProtoId::try_from(raw); }

@@ -11,20 +11,6 @@ using graphics::geometry::Rect;
 
 constexpr EPoint kHex{0, {20, 30}};
 
-// One direction list (shown in every direction) of frames with these shifts, each w x h.
-test::FrmWriter frames(std::vector<Point> shifts, std::int16_t w = 2, std::int16_t h = 2) {
-    std::vector<test::FrmFrame> list;
-    for (const Point s : shifts) {
-        test::FrmFrame f = test::solid_frame(w, h, 1);
-        f.shift_x = static_cast<std::int16_t>(s.x);
-        f.shift_y = static_cast<std::int16_t>(s.y);
-        list.push_back(std::move(f));
-    }
-    test::FrmWriter frm;
-    frm.block(std::move(list));
-    return frm;
-}
-
 class PositionTest : public ObjectsTest {
 protected:
     Handle put(FrameId art, Point shift = {}, Flags flags = {}, std::size_t frame_idx = 0) {
@@ -39,7 +25,7 @@ protected:
 };
 
 TEST_F(PositionTest, FlatObjectsComeFirstWhateverTheirShift) {
-    const FrameId art = data.art(EntityKind::Item, frames({{0, 0}}));
+    const FrameId art = data.art(EntityKind::Item, shifted_frames({{0, 0}}));
     const Handle critter = put(fid(EntityKind::Critter), {0, -50});
     const Handle floor_item = put(art, {0, 40}, Flag::Flat);
     EXPECT_EQ(cell(), (std::vector{floor_item, critter}));
@@ -47,7 +33,7 @@ TEST_F(PositionTest, FlatObjectsComeFirstWhateverTheirShift) {
 
 TEST_F(PositionTest, ShiftedYThenXThenArrivalOrder) {
     // Frame 1 of this art shifts by (3, -10) on top of the object's own shift.
-    const FrameId art = data.art(EntityKind::Scenery, frames({{0, 0}, {3, -10}}));
+    const FrameId art = data.art(EntityKind::Scenery, shifted_frames({{0, 0}, {3, -10}}));
     struct Case {
         const char* what;
         Point first_shift;
@@ -83,7 +69,7 @@ TEST_F(PositionTest, ScreenShiftResortsWithinTheHex) {
 TEST_F(PositionTest, SetFrameSumsTheShiftsUpToTheFrame) {
     std::vector<Point> shifts;
     for (std::int32_t i = 0; i < 8; ++i) shifts.push_back({i, -2 * i - 1});
-    const FrameId art = data.art(EntityKind::Scenery, frames(shifts));
+    const FrameId art = data.art(EntityKind::Scenery, shifted_frames(shifts));
     const Handle h = put(art);
 
     objects().set_frame(h, true, 0);
@@ -105,7 +91,7 @@ TEST_F(PositionTest, SetFrameSumsTheShiftsUpToTheFrame) {
 }
 
 TEST_F(PositionTest, ObjectsWithoutArtSortAsUnshifted) {
-    const FrameId art = data.art(EntityKind::Scenery, frames({{0, -5}}));
+    const FrameId art = data.art(EntityKind::Scenery, shifted_frames({{0, -5}}));
     const Handle shown = put(art);                                     // y sum -5
     const Handle broken = put(fid(EntityKind::Scenery, 30), {0, -4});  // no art: -4
     const Handle past_list = put(art, {0, -6}, {}, 5);                 // index outside: -6

@@ -1,0 +1,35 @@
+#pragma once
+
+// Runs a set of sequences side by side, one pass per update, in list order.
+
+#include <memory>
+#include <vector>
+
+#include "sequence/sequence.hpp"
+
+namespace tessarin::sequence {
+
+class Sequencer {
+public:
+    explicit Sequencer(Instant time) : last_time_(time) {}
+
+    void push(std::unique_ptr<Sequence> sequence) { sequences_.push_back(std::move(sequence)); }
+    // One pass: each sequence is updated while it answers Again or Stop; a finished one is
+    // replaced by the last and that one is updated in the same pass. Time running backwards is
+    // fatal.
+    void update(SequenceContext& ctx);
+    // A pass at the time of the last update, so sequences settle without time passing; a
+    // sequence that emits an event then is fatal.
+    void sync(game::world::World& world, ui::Ui& ui);
+    // Drops every sequence without updating it again.
+    void clear() { sequences_.clear(); }
+
+    Instant last_time() const { return last_time_; }
+    std::size_t size() const { return sequences_.size(); }
+
+private:
+    std::vector<std::unique_ptr<Sequence>> sequences_;
+    Instant last_time_;
+};
+
+}  // namespace tessarin::sequence
