@@ -8,6 +8,15 @@ namespace tessarin::game::sequence {
 
 using tessarin::sequence::SequenceResult;
 
+std::optional<SequenceResult> StepState::idle(tessarin::sequence::Instant now, Duration frame) const {
+    switch (phase_) {
+    case Phase::Start: return std::nullopt;
+    case Phase::Running: return due(now, frame) ? std::nullopt : std::optional(SequenceResult::Running);
+    case Phase::Done: return SequenceResult::Done;
+    }
+    return std::nullopt;
+}
+
 SequenceResult StepState::schedule(tessarin::sequence::Instant now, Duration frame) {
     last_time_ = phase_ == Phase::Start ? now : last_time_ + frame;
     phase_ = Phase::Running;

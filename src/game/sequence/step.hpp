@@ -25,8 +25,9 @@ public:
     enum class Phase : std::uint8_t { Start, Running, Done };
 
     Phase phase() const { return phase_; }
-    // While running: whether the next step is due at `now`.
-    bool due(tessarin::sequence::Instant now, Duration frame) const { return now - last_time_ >= frame; }
+    // What an update answers without doing anything: Done when done, Running while the next step
+    // is not yet due; none when the sequence is to start or step.
+    std::optional<tessarin::sequence::SequenceResult> idle(tessarin::sequence::Instant now, Duration frame) const;
     // After a step: the first one (from Start) was due now, a later one a frame after the one
     // before, so the art's rate holds whatever the program's. Running afterwards; answers Again
     // while the next step is already due.
@@ -34,6 +35,8 @@ public:
     void finish() { phase_ = Phase::Done; }
 
 private:
+    bool due(tessarin::sequence::Instant now, Duration frame) const { return now - last_time_ >= frame; }
+
     Phase phase_ = Phase::Start;
     tessarin::sequence::Instant last_time_{};
 };
