@@ -98,6 +98,19 @@ TEST_F(MoveSeqTest, TheSlidePastAHexCarriesIntoTheNext) {
     }
 }
 
+TEST_F(MoveSeqTest, AWalkToAnObjectEndsNextToIt) {
+    const FrameId art = walker_art({8, 0});
+    const Handle target = put(object::fid(EntityKind::Misc), EPoint{0, east(kStartHex.point, 3)});
+    const Handle h = put(art, kStartHex);
+    MoveSeq walk(h, PathTarget{target}, CritterAnim::Walk);
+    R answer = R::Running;
+    for (int k = 0; k < 20 && answer != R::Done; ++k) answer = update(walk, milliseconds(100 * k));
+    EXPECT_EQ(answer, R::Done);
+    EXPECT_EQ(copy_of(h).pos, (EPoint{0, east(kStartHex.point, 2)}));
+    EXPECT_EQ(copy_of(h).direction, Direction::E);
+    EXPECT_EQ(events.size(), 2u);
+}
+
 TEST_F(MoveSeqTest, TheWalkersLightMovesWithIt) {
     const FrameId art = walker_art({4, 0});
     const Handle h = objects().insert(Object{.pos = kStartHex, .fid = art, .light_emitter = {0x8000, 0}});
