@@ -4,12 +4,6 @@ namespace tessarin::ui {
 
 using graphics::sprite::Sprite;
 
-namespace {
-
-constexpr std::uint8_t kLeftButton = 1;
-
-}  // namespace
-
 Button::Button(asset::frame::FrameId down, asset::frame::FrameId up, std::optional<UiCommandData> command)
     : command(std::move(command)) {
     // A sprite's defaults: full light, top-left anchor, the first frame.

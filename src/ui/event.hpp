@@ -10,6 +10,10 @@
 
 namespace tessarin::ui {
 
+// SDL's numbers of the mouse buttons that widgets tell apart.
+inline constexpr std::uint8_t kLeftButton = 1;
+inline constexpr std::uint8_t kRightButton = 3;
+
 struct UiEvent {
     // The key code is SDL's; none for a key SDL does not know.
     struct KeyDown {

@@ -32,10 +32,6 @@ constexpr Point kTileShift{-16, -2};
 // A floating text over an object is anchored this far from its hex's anchor.
 constexpr Point kTextShift{16, -52};
 
-Point offset(Point p, std::int64_t dx, std::int64_t dy) {
-    return {util::saturate_i32(std::int64_t{p.x} + dx), util::saturate_i32(std::int64_t{p.y} + dy)};
-}
-
 Point middle(const Rect& r) { return {r.left + r.width() / 2, r.top + r.height() / 2}; }
 
 // The first frame of a tile's art, with the set that holds it; none for an id above 4095 or art

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "util/numeric.hpp"
+
 namespace tessarin::graphics::geometry {
 
 // A hex (x = column, y = row) or a screen position in pixels.
@@ -43,6 +45,11 @@ struct Rect {
 
     constexpr bool operator==(const Rect&) const = default;
 };
+
+// The point moved by (dx, dy); coordinates saturate at the ends of the 32-bit range.
+inline Point offset(Point p, std::int64_t dx, std::int64_t dy) {
+    return {util::saturate_i32(std::int64_t{p.x} + dx), util::saturate_i32(std::int64_t{p.y} + dy)};
+}
 
 }  // namespace tessarin::graphics::geometry
 
