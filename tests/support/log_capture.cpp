@@ -22,6 +22,14 @@ std::vector<std::string> LogCapture::messages() const {
     return out;
 }
 
+std::vector<std::string> LogCapture::messages_of(std::string_view target) const {
+    std::vector<std::string> out;
+    for (const LogLine& l : lines_) {
+        if (l.target == target) out.push_back(l.message);
+    }
+    return out;
+}
+
 bool LogCapture::contains(std::string_view text) const {
     return std::ranges::any_of(lines_, [&](const LogLine& l) { return l.message.find(text) != std::string::npos; });
 }

@@ -27,6 +27,8 @@ public:
     const std::vector<LogLine>& lines() const { return lines_; }
     // The messages alone, in order.
     std::vector<std::string> messages() const;
+    // The messages of one target, in order.
+    std::vector<std::string> messages_of(std::string_view target) const;
     // Whether some message contains `text`.
     bool contains(std::string_view text) const;
     void clear() { lines_.clear(); }

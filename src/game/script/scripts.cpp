@@ -1,5 +1,7 @@
 #include "game/script/scripts.hpp"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "log/log.hpp"
@@ -114,5 +116,7 @@ const Script& Scripts::instance(ScriptIId sid) const {
     if (s == nullptr) util::fatal(no_instance(sid));
     return *s;
 }
+
+Script& Scripts::instance(ScriptIId sid) { return const_cast<Script&>(std::as_const(*this).instance(sid)); }
 
 }  // namespace tessarin::game::script

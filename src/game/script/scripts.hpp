@@ -23,6 +23,8 @@
 
 namespace tessarin::game::script {
 
+struct GameContext;
+
 // One script instance.
 struct Script {
     vm::ProgramHandle handle;  // its execution state in the machine
@@ -65,6 +67,28 @@ public:
     // Whether the program of instance `sid` has the procedure; `sid` must have an instance.
     bool has_predefined_proc(ScriptIId sid, vm::PredefinedProc proc) const;
 
+    // ---- Running procedures ----
+    //
+    // Every run gets the run's instruction context built from `ctx` and a fresh id allocator, and
+    // creates the instances the run allocated before it returns. An instance's first run starts
+    // with its program's start-up code. `sid` must name an instance; a machine error, and a
+    // suspension where none is allowed, are fatal.
+
+    // Runs procedure `index` of the instance; a run that suspends leaves the instance on the
+    // suspended stack.
+    vm::InvocationResult execute_proc(ScriptIId sid, std::uint32_t index, GameContext& ctx);
+    // The procedure of that name; none, running nothing, when the program has none.
+    std::optional<vm::InvocationResult> execute_predefined_proc(ScriptIId sid, vm::PredefinedProc proc,
+                                                                GameContext& ctx);
+    // Continues the last suspended instance (fatal when none is); a new suspension is returned,
+    // not stacked.
+    vm::InvocationResult resume(GameContext& ctx);
+    // The procedure on every instance not of kind System, in id order.
+    void execute_predefined_proc_all(vm::PredefinedProc proc, GameContext& ctx);
+    // MapEnter, MapExit or MapUpdate (others are fatal): the map script's first, except for
+    // MapEnter, whose map-script run is the caller's; then every other instance's, in id order.
+    void execute_map_procs(vm::PredefinedProc proc, GameContext& ctx);
+
     // The suspended scripts, the last on top; the game is frozen while any waits.
     bool can_resume() const { return !suspended_.empty(); }
     void push_suspended(ScriptIId sid) { suspended_.push_back(sid); }
@@ -89,6 +113,11 @@ private:
     // Reads and parses the program without keeping it.
     io::Result<std::shared_ptr<const vm::Program>> load_program(ProgramId program) const;
     const Script& instance(ScriptIId sid) const;
+    Script& instance(ScriptIId sid);
+    // One run on an instance (game/script/run.cpp).
+    class Run;
+    // The instances, in id order, that a run over several visits.
+    std::vector<ScriptIId> sorted_ids() const;
 
     asset::script::ScriptDb script_db_;
     vm::Vm vm_;

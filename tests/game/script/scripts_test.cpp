@@ -57,11 +57,7 @@ protected:
 
     // The manager's own log lines.
     static std::vector<std::string> manager_lines(const test::LogCapture& log) {
-        std::vector<std::string> out;
-        for (const test::LogLine& l : log.lines()) {
-            if (l.target == "tessarin::game::script") out.push_back(l.message);
-        }
-        return out;
+        return log.messages_of("tessarin::game::script");
     }
 
     test::ResourceDir dir_;
