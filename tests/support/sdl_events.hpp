@@ -35,4 +35,11 @@ inline SDL_Event key_down(SDL_Keycode key) {
     return e;
 }
 
+inline SDL_Event key_up(SDL_Keycode key) {
+    SDL_Event e = key_down(key);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    return e;
+}
+
 }  // namespace tessarin::test

@@ -25,25 +25,16 @@ constexpr std::size_t kNodeEntries = 16;
 constexpr std::size_t kNameSize = 16;
 constexpr std::size_t kReservedSize = 176;
 
-struct Header {
-    std::uint32_t version;
-    EPoint entrance;
-    Direction entrance_direction;
-    std::uint32_t local_var_count;
-    std::optional<ProgramId> program;
-    std::uint32_t flags;
-    std::uint32_t map_var_count;
-    std::uint32_t map_id;
-};
-
 std::uint32_t non_negative(std::int32_t v) { return v < 0 ? 0 : static_cast<std::uint32_t>(v); }
 
 std::string optional_program(std::optional<ProgramId> p) {
     return p ? fmt::format("Some({})", *p) : std::string("None");
 }
 
-io::Result<Header> read_header(io::ByteReader& r) {
-    Header h{};
+}  // namespace
+
+io::Result<MapHeader> read_map_header(io::ByteReader& r) {
+    MapHeader h{};
     h.version = TRY(r.u32_be());
     TRY(r.skip(kNameSize));
     const std::int32_t tile = TRY(r.i32_be());
@@ -67,6 +58,8 @@ io::Result<Header> read_header(io::ByteReader& r) {
     TRY(r.skip(4 + kReservedSize));
     return h;
 }
+
+namespace {
 
 // `count` signed words; nothing is allocated before the file is known to hold them.
 io::Result<std::vector<std::int32_t>> read_words(io::ByteReader& r, std::uint32_t count) {
@@ -151,12 +144,12 @@ std::optional<ProgramId> program_of_index(std::int32_t index) {
 
 io::Result<Map> MapReader::read() {
     const util::ScopeTimer timer(kLogTarget, "MapReader::read()");
-    const Header header = TRY(read_header(stream));
+    const MapHeader header = TRY(read_map_header(stream));
     Map map;
     map.map_vars = TRY(read_words(stream, header.map_var_count));
     const std::vector<std::int32_t> local_vars = TRY(read_words(stream, header.local_var_count));
     map.tiles = TRY(read_map_tiles(stream, header.flags));
-    map.savegame = (header.flags & 1) != 0;
+    map.savegame = header.savegame();
     TRY(read_map_scripts(stream, scripts, local_vars, map.savegame));
     if (header.program) TRY(attach_map_script(objects, scripts, *header.program));
     TRY(read_map_objects(*this, header.version));

@@ -59,6 +59,25 @@ struct Map {
     graphics::geometry::Direction entrance_direction = graphics::geometry::Direction::NE;
 };
 
+// The fixed header at the start of a MAP file.
+struct MapHeader {
+    std::uint32_t version;
+    graphics::geometry::EPoint entrance;  // elevation checked, hex as stored (maybe off the grid)
+    graphics::geometry::Direction entrance_direction;
+    std::uint32_t local_var_count;
+    std::optional<script::ProgramId> program;
+    std::uint32_t flags;
+    std::uint32_t map_var_count;
+    std::uint32_t map_id;
+
+    // A saved game's map, not a map of the game's own.
+    bool savegame() const { return (flags & 1) != 0; }
+};
+
+// Reads the header; a caller can check a map with it before reading the rest. Errors: "invalid
+// entrance elevation", "invalid entrance direction", "invalid map id", an unexpected end of file.
+io::Result<MapHeader> read_map_header(io::ByteReader& r);
+
 // Reads one MAP file from its bytes, in file order: header, map and local variables, tiles,
 // script sections, the map script, objects. Lives for one call of `read`.
 struct MapReader {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "asset/entity_kind.hpp"
+#include "graphics/geometry/point.hpp"
 
 namespace tessarin::test::demo {
 
@@ -90,6 +91,12 @@ inline constexpr std::uint32_t kDemo2 = 1;
 // blockers on every elevation the map has.
 inline constexpr std::int32_t kAreaLow = 80;
 inline constexpr std::int32_t kAreaHigh = 120;
+
+// Where the maps' exits lead: a little inside the other map's exits, so arriving never steps
+// onto one. demo2's entrance is its arrival point.
+inline constexpr graphics::geometry::Point kDemo1Arrival{100, 113};
+inline constexpr graphics::geometry::Point kDemo2Arrival{100, 86};
+inline constexpr graphics::geometry::Point kDemo1Entrance{100, 106};
 
 // Map variables of demo1 ("maps/demo1.gam"), by index.
 inline constexpr std::int32_t kDemo1Visits = 0;

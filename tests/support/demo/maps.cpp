@@ -79,11 +79,6 @@ private:
     std::int32_t next_id_ = 1;
 };
 
-// Where the maps' exits lead: a little inside the other map's exits, so arriving never steps
-// onto one.
-constexpr Point kDemo1Arrival{100, 113};
-constexpr Point kDemo2Arrival{100, 86};
-constexpr Point kDemo1Entrance{100, 106};
 // Directions.
 constexpr std::uint32_t kSE = 2, kSW = 3, kNW = 5;
 

@@ -1,0 +1,130 @@
+#pragma once
+
+// The hub of a running game: the map list, the shared world, the script manager, the rules and
+// the game's screens. It loads maps, moves the player through map exits and hands every script
+// run the parts it borrows.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asset/frame/db.hpp"
+#include "asset/map/db.hpp"
+#include "asset/map/exit.hpp"
+#include "asset/message.hpp"
+#include "asset/proto/db.hpp"
+#include "fs/file_system.hpp"
+#include "game/fidget/fidget.hpp"
+#include "game/knackbook/knackbook.hpp"
+#include "game/rpg/rpg.hpp"
+#include "game/script/context.hpp"
+#include "game/script/scripts.hpp"
+#include "game/sequence/object_sequencer.hpp"
+#include "game/world/world.hpp"
+#include "graphics/font/font.hpp"
+#include "graphics/geometry/direction.hpp"
+#include "graphics/geometry/point.hpp"
+#include "sequence/sequence.hpp"
+#include "sequence/sequencer.hpp"
+#include "ui/ui.hpp"
+#include "util/slot_map.hpp"
+
+union SDL_Event;
+
+namespace tessarin::game::state {
+
+inline constexpr const char* kLogTarget = "tessarin::game::state";
+
+using SharedMessages = std::shared_ptr<const asset::Messages>;
+
+class GameState {
+public:
+    // Reads the script names, the map list, the script list, the rules' messages and the texts of
+    // the knackbook and inventory screens, and builds the world and the interface bar in `ui`.
+    // Any failure is fatal. `now` starts the game clock.
+    static GameState create(fs::SharedFileSystem fs, std::string_view language, asset::proto::SharedProtoDb proto_db,
+                            asset::frame::SharedFrameDb frame_db, graphics::font::SharedFonts fonts,
+                            SharedMessages misc_msgs, world::Instant now, tessarin::ui::Ui& ui);
+
+    // The global script variables of "data/tessarin.gam" and the player, at hex (0, 0) of
+    // elevation 0 until the first map places it. Fatal on failure.
+    void new_game();
+
+    // The game's keys: "[" and "]" dim and brighten the ambient light, "a" and "z" take the player
+    // to the next elevation up or down that has tiles, "p" pauses, the arrows scroll, Shift is
+    // held. Answers whether the event was one of them (a Shift key-up is).
+    bool handle_input(const SDL_Event& event, tessarin::ui::Ui& ui);
+
+    // Replaces the loaded map with "maps/" + name + ".map" and runs the new map's start and
+    // enter procedures; the player keeps its inventory. Any failure is fatal.
+    void switch_map(std::string_view name, tessarin::ui::Ui& ui);
+    // Applies an exit the player stepped on. An exit that cannot be taken (a map id past the list,
+    // a destination off the grid, a target map whose file or header is refused, the world map)
+    // is ignored with a warning before anything of the current map is lost.
+    void handle_map_exit(const asset::map::MapExit& exit, tessarin::ui::Ui& ui);
+    // Puts the player on `pos` facing `direction` (which must be on the grid), runs the map-update
+    // procedures when the elevation changed and centres the camera on the player.
+    void place_dude(graphics::geometry::EPoint pos, graphics::geometry::Direction direction, tessarin::ui::Ui& ui);
+
+    // One frame of game logic. Unless the game is frozen (paused, a script waiting, the knackbook
+    // open) the game clock advances by `delta`, the object sequencer runs and the exits the player
+    // steps on are appended to `map_exits`, and idle animations start; the UI's sequences run on
+    // `now` in every frame. More than 998 passes of emitted events in one frame are fatal.
+    void update(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits, world::Instant now,
+                std::chrono::steady_clock::duration delta);
+
+    // The context of one script operation; the world must be borrowed by the caller for as long.
+    script::GameContext script_context(tessarin::ui::Ui& ui, world::World& world,
+                                       std::optional<util::Handle> source = std::nullopt,
+                                       std::optional<util::Handle> target = std::nullopt,
+                                       std::optional<asset::Skill> skill = std::nullopt);
+
+    fs::SharedFileSystem fs;
+    asset::proto::SharedProtoDb proto_db;
+    asset::frame::SharedFrameDb frame_db;
+    asset::map::MapDb maps;
+    world::SharedWorld world;
+    script::Scripts scripts;
+    sequence::ObjectSequencer obj_sequencer;
+    // Sequences of the screens, run on wall-clock time.
+    tessarin::sequence::Sequencer ui_sequencer;
+    SharedMessages misc_msgs;
+    rpg::Rpg rpg;
+    knackbook::Knackbook knackbook;
+    // "game/inventry.msg", for the inventory screen.
+    asset::Messages inventory_msgs;
+    std::optional<std::uint32_t> map_id;
+    // The game clock: stands still while the game is frozen.
+    world::Instant time;
+    bool frozen = false;
+    fidget::Fidget fidget;
+    util::Handle message_panel;
+    std::optional<util::Handle> hovered_object;
+    bool shift = false;
+    bool paused = false;
+
+private:
+    GameState(fs::SharedFileSystem fs, asset::proto::SharedProtoDb proto_db, asset::frame::SharedFrameDb frame_db,
+              asset::map::MapDb maps, world::SharedWorld world, script::Scripts scripts, SharedMessages misc_msgs,
+              rpg::Rpg rpg, asset::Messages knackbook_msgs, asset::Messages inventory_msgs, world::Instant now,
+              util::Handle message_panel);
+
+    // Why the map cannot be switched to; none when its list entry, file and header are sound.
+    std::optional<std::string> refuse_target(std::uint32_t target_map_id) const;
+    void run_enter_procs(tessarin::ui::Ui& ui, world::World& world);
+    void centre_on_dude(world::World& world) const;
+    // The event loop of a running frame.
+    void run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits);
+    void queue_exits(const tessarin::sequence::event::ObjectMoved& moved,
+                     std::vector<asset::map::MapExit>& map_exits) const;
+
+    // Empty outside `update`.
+    std::vector<tessarin::sequence::SeqEvent> seq_events_;
+    std::vector<tessarin::sequence::SeqEvent> handled_events_;
+};
+
+
+}  // namespace tessarin::game::state
