@@ -12,8 +12,11 @@
 #include "util/enum_table.hpp"
 #include "dat2_names.hpp"
 #include "support/dat2_writer.hpp"
+#include "support/demo_world.hpp"
 #include "support/font_writer.hpp"
 #include "support/frm_writer.hpp"
+#include "support/map_read_world.hpp"
+#include "support/map_writer.hpp"
 #include "support/palette_file.hpp"
 #include "support/pro_writer.hpp"
 #include "support/script_asm.hpp"
@@ -145,6 +148,65 @@ void add_protos(Corpus& c) {
     c.add("pro", "misc", test::ProWriter::of_misc().build());
 }
 
+test::MapObject map_object(std::uint32_t pid, std::vector<std::uint32_t> data = {}, std::int32_t tile = -1) {
+    test::MapObject o;
+    o.pid = pid;
+    o.fid = pid & 0x0F000000;
+    o.tile = tile;
+    o.data = std::move(data);
+    return o;
+}
+
+// Tiles left out: the records and sections are what the map target is about.
+test::MapWriter bare_map() {
+    test::MapWriter w;
+    w.flags = 0xE;
+    return w;
+}
+
+// One record of every kind the reader branches on, a container holding a stack and a weapon
+// with ammunition inside another container, on all three elevations.
+Bytes map_every_kind() {
+    using namespace test::map_protos;
+    namespace d = test::map_data;
+    test::MapWriter w = bare_map();
+    test::MapObject inner = map_object(kContainer, {});
+    inner.inventory = {{1, map_object(kWeapon, d::weapon(4, static_cast<std::int32_t>(kAmmo)))}, {3, map_object(kAmmo, d::ammo(20))}};
+    test::MapObject outer = map_object(kContainer, {}, 1200);
+    outer.inventory = {{1, inner}, {2, map_object(kMiscItem, d::misc_item(5))}, {1, map_object(kKey, d::key(7))}};
+    test::MapObject critter = map_object(kCritter, d::critter({}), 1400);
+    critter.inventory = {{1, map_object(kArmor)}};
+    w.objects[0] = {outer, critter, map_object(kDoor, d::door(0), 1600), map_object(kWall, {}, 1602)};
+    w.objects[1] = {map_object(kStairs, d::stairs(2, d::location(500, 1, 0)), 900),
+                    map_object(kElevator, d::elevator(1, 2), 910),
+                    map_object(kLadderDown, d::ladder(3, d::location(600, 0, 2)), 920),
+                    map_object(kLadderUp, d::ladder(3, d::location(600, 0, 1)), 930)};
+    test::MapObject first_exit = map_object(kFirstExitGrid, d::exit_grid(1, 20100, 0, 2), 300);
+    first_exit.fid = 0x05000000 | 32;
+    test::MapObject last_exit = map_object(kLastExitGrid, d::exit_grid(-2, 0, 0, 0), 302);
+    last_exit.fid = 0x05000000 | 33;
+    w.objects[2] = {first_exit, last_exit, map_object(kSceneryMisc, {}, 304), map_object(kMisc, {}, 306)};
+    return w.build();
+}
+
+// Every script section with a good entry and one whose id is malformed.
+Bytes map_script_sections() {
+    test::MapWriter w = bare_map();
+    w.program_id = 1;
+    for (std::uint32_t kind = 0; kind < 5; ++kind) {
+        w.scripts[kind] = test::MapScriptSection::of({test::MapScript{.sid = 0x05000000 + kind, .program_index = 0},
+                                                      test::MapScript{.sid = kind << 24 | 3, .program_index = 1}});
+    }
+    return w.build();
+}
+
+void add_maps(Corpus& c) {
+    const test::FileTree demo = test::demo_world();
+    for (const char* name : {"demo1", "demo2"}) c.add("map", name, demo.files().at(std::string("data/maps/") + name + ".map"));
+    c.add("map", "every_kind", map_every_kind());
+    c.add("map", "script_sections", map_script_sections());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,5 +238,6 @@ int main(int argc, char** argv) {
     c.add("int", "plain", program_plain());
     c.add("int", "procedures", program_procs());
     add_protos(c);
+    add_maps(c);
     return 0;
 }

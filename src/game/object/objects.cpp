@@ -49,6 +49,12 @@ Objects::Objects(std::int32_t width, std::int32_t height, std::uint32_t elevatio
     light_grid_ = std::make_unique<graphics::lighting::LightGrid>(width, height, elevation_count);
 }
 
+std::vector<Handle> Objects::handles() const {
+    std::vector<Handle> out = keys_.handles();
+    std::erase_if(out, [&](Handle h) { return !objects_.contains(h); });  // the sentinel of slot 0
+    return out;
+}
+
 void Objects::stale(Handle h) { util::fatalf("stale object handle: {}", h); }
 
 Handle Objects::insert(Object obj) {

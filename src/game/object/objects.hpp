@@ -104,6 +104,8 @@ public:
     std::optional<Handle> dude() const { return dude_; }
     // Whether the handle names a live object.
     bool contains(Handle h) const { return objects_.contains(h); }
+    // Every live object's handle, in slot order.
+    std::vector<Handle> handles() const;
 
     // ---- Positions and draw order ----
 
