@@ -376,6 +376,13 @@ TEST_F(DemoWorld, BothMapsReadAndTheirExitsLeadIntoEachOther) {
     EXPECT_TRUE(demo2->map.tiles[0] && !demo2->map.tiles[1] && !demo2->map.tiles[2]);
     EXPECT_TRUE(demo1->scripts.map_sid().has_value());
     EXPECT_FALSE(demo2->scripts.map_sid().has_value());
+    // The villager talks through its own script.
+    const auto villager = demo1->objects.at({0, {106, 105}});
+    ASSERT_EQ(villager.size(), 1u);
+    const auto script = demo1->objects.get(villager[0])->script;
+    ASSERT_TRUE(script.has_value());
+    EXPECT_EQ(script->sid.value(), ids::sid::kVillager);
+    EXPECT_TRUE(demo1->scripts.has_predefined_proc(script->sid, vm::PredefinedProc::Talk));
     // Roofs to show: demo1's ground floor has some.
     const auto& floor = *demo1->map.tiles[0];
     EXPECT_TRUE(std::any_of(floor.cells().begin(), floor.cells().end(),

@@ -14,7 +14,7 @@ namespace tessarin::test::demo {
 void write_protos(DataSink& out);
 // The message files the game and its screens read (besides the prototype ones).
 void write_messages(DataSink& out);
-// "scripts/scripts.lst" and the programs it names.
+// "scripts/scripts.lst", the programs it names and their dialogue message files.
 void write_programs(DataSink& out);
 // "data/maps.txt", "data/tessarin.gam" and the maps' variable files.
 void write_map_list(DataSink& out);

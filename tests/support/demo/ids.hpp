@@ -79,7 +79,13 @@ inline constexpr std::uint32_t kMarker = kWalkThru | kFlat | kNoBlock | kLightTh
 // Script programs: their 1-based lines of "scripts/scripts.lst".
 namespace program {
 inline constexpr std::uint32_t kDemo1 = 1;
+inline constexpr std::uint32_t kVillager = 2;
 }  // namespace program
+
+// Script instances of the maps' objects (kind in the top byte, Critter 4).
+namespace sid {
+inline constexpr std::uint32_t kVillager = 0x04000001;
+}  // namespace sid
 
 // Maps: their positions in "data/maps.txt".
 namespace map {

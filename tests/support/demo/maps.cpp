@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "asset/script/id.hpp"
 #include "graphics/geometry/hex.hpp"
 #include "support/demo/content.hpp"
 #include "support/demo/ids.hpp"
@@ -144,6 +145,10 @@ std::vector<std::uint8_t> demo1() {
     MapObject& villager = m.object(0, {106, 105}, pid::kVillager, frame_of(EntityKind::Critter, art::kVillager), kLightThru);
     villager.direction = kSW;
     villager.data = map_data::critter({.hit_points = 28});
+    villager.sid = sid::kVillager;
+    villager.program_index = static_cast<std::int32_t>(program::kVillager) - 1;
+    h.scripts[static_cast<std::size_t>(asset::ScriptKind::Critter)] =
+        MapScriptSection::of({{.sid = sid::kVillager, .program_index = villager.program_index, .self_object = villager.id}});
     m.exits(0, 117, 97, 103, map::kDemo2, kDemo2Arrival, 0, kSE);
     m.blockers(0);
 

@@ -53,7 +53,7 @@ MsgWriter names() {
 void write_messages(DataSink& out) {
     write_msg(out, "game/misc.msg",
               messages({{2000, "You cannot get there."}, {2001, "It is jammed."}}));
-    // Display names of scripted critters, at program id + 100; no critter has a script yet.
+    // Display names of scripted critters, at program id + 100; the villager keeps its prototype's.
     write_msg(out, "game/scrname.msg", MsgWriter());
     write_msg(out, "game/stat.msg", names<asset::Stat>());
     write_msg(out, "game/perk.msg", names<asset::Perk>());

@@ -1,9 +1,11 @@
-// Script programs: the script list and demo1's map script.
+// Script programs: the script list, demo1's map script and the villager's talk.
 
 #include "support/demo/content.hpp"
 #include "support/demo/ids.hpp"
+#include "support/dialog_asm.hpp"
 #include "support/script_asm.hpp"
 #include "support/script_files.hpp"
+#include "support/text_formats.hpp"
 
 namespace tessarin::test::demo {
 namespace {
@@ -37,11 +39,47 @@ std::vector<std::uint8_t> demo1_program() {
     return a.build();
 }
 
+constexpr auto kVillagerList = static_cast<std::int32_t>(program::kVillager);
+
+// The villager greets the player and offers two answers: one leads to a second exchange, the
+// other to a farewell with the end option; the talk closes the window once the player is done.
+std::vector<std::uint8_t> villager_program() {
+    ScriptAsm a;
+    const Label talk = a.label(), more = a.label(), bye = a.label();
+    a.proc("talk_p_proc", talk);
+    const auto more_proc = static_cast<std::int32_t>(a.proc("villager_more", more).index());
+    const auto bye_proc = static_cast<std::int32_t>(a.proc("villager_bye", bye).index());
+    a.bind(talk);
+    start_dialog(a, kVillagerList);
+    gsay_reply(a, kVillagerList, 100);
+    giq_option(a, kVillagerList, 101, more_proc);
+    giq_option(a, kVillagerList, 102, bye_proc);
+    a.op(Opcode::GsayEnd).op(Opcode::EndDialogue);
+    a.push_string("villager: the talk is over").op(Opcode::DebugMsg).op(Opcode::PopReturn);
+    a.bind(more);
+    gsay_reply(a, kVillagerList, 103);
+    giq_option(a, kVillagerList, 104, bye_proc);
+    a.op(Opcode::PopReturn);
+    a.bind(bye);
+    gsay_message(a, kVillagerList, 105);
+    a.op(Opcode::PopReturn);
+    return a.build();
+}
+
 }  // namespace
 
 void write_programs(DataSink& out) {
     // In ProgramId order.
-    write_scripts(out, {{"demo1", 0, demo1_program()}});
+    write_scripts(out, {{"demo1", 0, demo1_program()}, {"villager", 0, villager_program()}});
+    out.data_file("text/english/dialog/villager.msg",
+                  MsgWriter()
+                      .add(100, "Morning, traveller. Not many come up the path these days.")
+                      .add(101, "What is this place?")
+                      .add(102, "Good day to you.")
+                      .add(103, "Just the village: the house, the lamp, two trees and me.")
+                      .add(104, "I will be going, then.")
+                      .add(105, "Mind the roots on your way down.")
+                      .build());
 }
 
 }  // namespace tessarin::test::demo
