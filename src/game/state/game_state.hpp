@@ -4,6 +4,7 @@
 // the game's screens. It loads maps, moves the player through map exits and hands every script
 // run the parts it borrows.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,7 +44,8 @@ using SharedMessages = std::shared_ptr<const asset::Messages>;
 class GameState {
 public:
     // Reads the script names, the map list, the script list, the rules' messages and the texts of
-    // the knackbook and inventory screens, and builds the world and the interface bar in `ui`.
+    // the knackbook and inventory screens, and builds the world, its view, the interface bar and
+    // the screen-edge strips in `ui`, stacked in that order.
     // Any failure is fatal. `now` starts the game clock.
     static GameState create(fs::SharedFileSystem fs, std::string_view language, asset::proto::SharedProtoDb proto_db,
                             asset::frame::SharedFrameDb frame_db, graphics::font::SharedFonts fonts,
@@ -54,8 +56,9 @@ public:
     void new_game();
 
     // The game's keys: "[" and "]" dim and brighten the ambient light, "a" and "z" take the player
-    // to the next elevation up or down that has tiles, "p" pauses, the arrows scroll, Shift is
-    // held. Answers whether the event was one of them (a Shift key-up is).
+    // to the next elevation up or down that has tiles, "p" pauses, "r" shows or hides the roofs,
+    // the arrows scroll, Shift is held. Answers whether the event was one of them (a Shift key-up
+    // is).
     bool handle_input(const SDL_Event& event, tessarin::ui::Ui& ui);
 
     // Replaces the loaded map with "maps/" + name + ".map" and runs the new map's start and
@@ -68,6 +71,11 @@ public:
     // Puts the player on `pos` facing `direction` (which must be on the grid), runs the map-update
     // procedures when the elevation changed and centres the camera on the player.
     void place_dude(graphics::geometry::EPoint pos, graphics::geometry::Direction direction, tessarin::ui::Ui& ui);
+
+    // A command of the game's widgets. A hex pick walks the player there (running unless Shift is
+    // held) or, as a preview, marks the hex when no path leads there; an edge strip scrolls the
+    // camera its way and shows whether it could. An edge scroll from another widget is fatal.
+    void handle_ui_command(const tessarin::ui::UiCommand& command, tessarin::ui::Ui& ui);
 
     // One frame of game logic. Unless the game is frozen (paused, a script waiting, the knackbook
     // open) the game clock advances by `delta`, the object sequencer runs and the exits the player
@@ -102,6 +110,9 @@ public:
     bool frozen = false;
     fidget::Fidget fidget;
     util::Handle message_panel;
+    util::Handle world_view;
+    // Indexed by the direction they scroll.
+    std::array<util::Handle, 8> edge_scrollers;
     std::optional<util::Handle> hovered_object;
     bool shift = false;
     bool paused = false;
@@ -110,12 +121,14 @@ private:
     GameState(fs::SharedFileSystem fs, asset::proto::SharedProtoDb proto_db, asset::frame::SharedFrameDb frame_db,
               asset::map::MapDb maps, world::SharedWorld world, script::Scripts scripts, SharedMessages misc_msgs,
               rpg::Rpg rpg, asset::Messages knackbook_msgs, asset::Messages inventory_msgs, world::Instant now,
-              util::Handle message_panel);
+              util::Handle message_panel, util::Handle world_view, std::array<util::Handle, 8> edge_scrollers);
 
     // Why the map cannot be switched to; none when its list entry, file and header are sound.
     std::optional<std::string> refuse_target(std::uint32_t target_map_id) const;
     void run_enter_procs(tessarin::ui::Ui& ui, world::World& world);
     void centre_on_dude(world::World& world) const;
+    void handle_hex_pick(const tessarin::ui::UiCommandData::HexPick& pick, tessarin::ui::Ui& ui);
+    void handle_edge_scroll(util::Handle strip, tessarin::ui::Ui& ui);
     // The event loop of a running frame.
     void run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits);
     void queue_exits(const tessarin::sequence::event::ObjectMoved& moved,

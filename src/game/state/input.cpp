@@ -1,10 +1,11 @@
-// The game's keyboard commands: light, the player's elevation, pause and camera keys.
+// The game's keyboard commands: light, the player's elevation, pause, roofs and camera keys.
 
 #include <SDL.h>
 
 #include <optional>
 
 #include "game/state/game_state.hpp"
+#include "game/ui/world/world_view.hpp"
 #include "util/fatal.hpp"
 
 namespace tessarin::game::state {
@@ -30,7 +31,7 @@ void move_dude_vertically(world::World& w, int step) {
 
 }  // namespace
 
-bool GameState::handle_input(const SDL_Event& event, tessarin::ui::Ui&) {
+bool GameState::handle_input(const SDL_Event& event, tessarin::ui::Ui& ui) {
     auto w = world->borrow_mut();
     if (event.type == SDL_KEYUP) {
         const SDL_Keycode key = event.key.keysym.sym;
@@ -45,6 +46,11 @@ bool GameState::handle_input(const SDL_Event& event, tessarin::ui::Ui&) {
         case SDLK_a: move_dude_vertically(*w, 1); return true;
         case SDLK_z: move_dude_vertically(*w, -1); return true;
         case SDLK_p: paused = !paused; return true;
+        case SDLK_r: {
+            auto view = ui.widget_mut<game::ui::world::WorldView>(world_view);
+            view->draw_roofs = !view->draw_roofs;
+            return true;
+        }
         case SDLK_UP: w->scroll(world::ScrollDirection::Up); return true;
         case SDLK_RIGHT: w->scroll(world::ScrollDirection::Right); return true;
         case SDLK_DOWN: w->scroll(world::ScrollDirection::Down); return true;

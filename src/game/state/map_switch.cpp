@@ -8,6 +8,7 @@
 #include "asset/gam.hpp"
 #include "asset/map/reader.hpp"
 #include "game/state/game_state.hpp"
+#include "game/ui/world/world_view.hpp"
 #include "io/byte_reader.hpp"
 #include "log/log.hpp"
 #include "util/fatal.hpp"
@@ -98,6 +99,8 @@ void GameState::switch_map(std::string_view name, tessarin::ui::Ui& ui) {
     }
     scripts.reset();
     obj_sequencer.clear();
+    // Its object went with the others.
+    ui.widget_mut<game::ui::world::WorldView>(world_view)->ensure_hex_cursor();
 
     auto w = world->borrow_mut();
     const std::vector<std::uint8_t> bytes = [&] {

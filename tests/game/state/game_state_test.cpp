@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixture.hpp"
+#include "game/ui/world/world_view.hpp"
 #include "support/map_writer.hpp"
 #include "support/script_asm.hpp"
 #include "support/script_files.hpp"
@@ -76,6 +77,19 @@ TEST_F(GameStateTest, AnExitToAnotherMapLeavesTheOldOneBehind) {
                             ui());
     EXPECT_EQ(said(log), (std::vector<std::string>{std::string(demo::kDemo1EnterText) + "1", "demo1: map update 1"}));
     EXPECT_EQ(dude_pos(), (EPoint{0, demo::kDemo1Arrival}));
+}
+
+TEST_F(GameStateTest, EachMapGetsANewHexCursor) {
+    using game::ui::world::WorldView;
+    util::Handle before = ui().widget_ref<WorldView>(state().world_view)->hex_cursor();
+    for (const std::string_view name : {"demo1", "demo2"}) {
+        state().switch_map(name, ui());
+        const auto view = ui().widget_ref<WorldView>(state().world_view);
+        EXPECT_NE(view->hex_cursor(), before) << name;
+        EXPECT_TRUE(state().world->borrow()->objects.contains(view->hex_cursor())) << name;
+        EXPECT_EQ(view->hex_cursor_pos(), kOrigin) << name;
+        before = view->hex_cursor();
+    }
 }
 
 TEST_F(GameStateTest, AnExitWithinTheMapRunsTheUpdatesOnlyOnAnotherElevation) {

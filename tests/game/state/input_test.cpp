@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.hpp"
+#include "game/ui/world/world_view.hpp"
 #include "support/sdl_events.hpp"
 
 namespace tessarin::game::state {
@@ -45,6 +46,15 @@ TEST_F(GameStateTest, ElevationKeysSkipToTheNextElevationWithTiles) {
     EXPECT_EQ(dude_pos(), (EPoint{2, start.point}));
     EXPECT_TRUE(state().handle_input(test::key_down(SDLK_z), ui()));
     EXPECT_EQ(dude_pos(), (EPoint{0, start.point}));
+}
+
+TEST_F(GameStateTest, TheRoofKeyShowsAndHidesTheRoofs) {
+    const auto roofs = [&] { return ui().widget_ref<game::ui::world::WorldView>(state().world_view)->draw_roofs; };
+    EXPECT_FALSE(roofs());
+    for (const bool shown : {true, false}) {
+        EXPECT_TRUE(state().handle_input(test::key_down(SDLK_r), ui()));
+        EXPECT_EQ(roofs(), shown);
+    }
 }
 
 TEST_F(GameStateTest, PauseShiftAndKeysLeftToOthers) {

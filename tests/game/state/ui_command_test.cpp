@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <vector>
+
+#include "fixture.hpp"
+#include "game/ui/world/world_view.hpp"
+#include "graphics/geometry/hex.hpp"
+#include "support/sdl_events.hpp"
+
+namespace tessarin::game::state {
+namespace {
+
+using game::ui::world::WorldView;
+using graphics::geometry::Point;
+using tessarin::ui::Cursor;
+using tessarin::ui::CursorShape;
+using tessarin::ui::UiCommand;
+using tessarin::ui::UiCommandData;
+using namespace std::chrono_literals;
+namespace hex = graphics::geometry::hex;
+
+// A grass hex of demo1 with nothing on it, a few steps from the entrance.
+constexpr Point kOpenHex{96, 110};
+// Inside the closed house.
+constexpr Point kWalledInHex{100, 96};
+
+class UiCommandTest : public GameStateTest {
+protected:
+    UiCommandTest() { state().switch_map("demo1", ui()); }
+
+    // The frame loop's order: input, the widgets' tick, their commands, the game, the widgets'
+    // view of the result.
+    void frame(std::initializer_list<SDL_Event> events = {}) {
+        now += kFrame;
+        std::vector<UiCommand> commands;
+        for (const SDL_Event& e : events) ui().handle_input(e, now, commands);
+        ui().update(now, commands);
+        for (const UiCommand& c : commands) state().handle_ui_command(c, ui());
+        state().update(ui(), exits, now, kFrame);
+        ui().sync();
+    }
+    // Where a hex's centre is on the screen.
+    Point on_screen(Point h) {
+        const Point c = hex::center_to_screen(h);
+        return offset(state().world->borrow()->viewport.origin, c.x, c.y);
+    }
+    Point origin() { return state().world->borrow()->viewport.origin; }
+    util::Handle dude() { return *state().world->borrow()->objects.dude(); }
+    tessarin::ui::WidgetRef<WorldView> view() { return ui().widget_ref<WorldView>(state().world_view); }
+
+    static constexpr std::chrono::milliseconds kFrame{30};
+    world::Instant now{};
+    std::vector<asset::map::MapExit> exits;
+};
+
+TEST_F(UiCommandTest, AClickOnAHexWalksThePlayerThere) {
+    // Shift walks, else the player runs.
+    const struct {
+        bool shift;
+        Point to;
+        asset::CritterAnim anim;
+    } cases[] = {{false, kOpenHex, asset::CritterAnim::Running}, {true, demo::kDemo1Entrance, asset::CritterAnim::Walk}};
+    for (const auto& c : cases) {
+        ASSERT_NE(dude_pos().point, c.to);
+        state().shift = c.shift;
+        ui().set_mouse_pos(on_screen(c.to));
+        frame({test::mouse_down(), test::mouse_up()});
+        EXPECT_EQ(state().world->borrow()->objects.get(dude())->fid.anim(), static_cast<std::uint8_t>(c.anim));
+        for (int i = 0; i < 300 && state().obj_sequencer.is_running(dude()); ++i) frame();
+        EXPECT_EQ(dude_pos(), (EPoint{0, c.to})) << c.shift;
+    }
+}
+
+TEST_F(UiCommandTest, APreviewMarksTheHexOnlyWithoutAPathAndDoesNotWalk) {
+    const struct {
+        Point hex;
+        bool no_path;
+    } cases[] = {{kWalledInHex, true}, {kOpenHex, false}, {kWalledInHex, true}};
+    const EPoint start = dude_pos();
+    for (const auto& c : cases) {
+        state().handle_ui_command({{UiCommandData::HexPick{EPoint{0, c.hex}, false}}, state().world_view}, ui());
+        EXPECT_EQ(view()->no_path, c.no_path) << c.hex.x << ", " << c.hex.y;
+        frame();
+        EXPECT_EQ(dude_pos(), start);
+    }
+}
+
+TEST_F(UiCommandTest, AnEdgeStripScrollsItsWay) {
+    // The sign of the camera origin's change on each axis: the map slides away from the edge.
+    const struct {
+        Point pointer;
+        int dx, dy;
+    } cases[] = {{{0, 0}, 1, 1}, {{639, 200}, -1, 0}, {{320, 479}, 0, -1}, {{0, 200}, 1, 0}};
+    for (const auto& c : cases) {
+        ui().set_mouse_pos(c.pointer);
+        const Point before = origin();
+        frame({test::mouse_motion(0, 0)});
+        const Point after = origin();
+        const auto sign = [](std::int64_t v) { return (v > 0) - (v < 0); };
+        SCOPED_TRACE(testing::Message() << "pointer " << c.pointer.x << ", " << c.pointer.y);
+        if (c.dx != 0) {
+            EXPECT_EQ(sign(std::int64_t{after.x} - before.x), c.dx);
+        }
+        if (c.dy != 0) {
+            EXPECT_EQ(sign(std::int64_t{after.y} - before.y), c.dy);
+        }
+    }
+}
+
+TEST_F(UiCommandTest, AStripAtTheScrollLimitShowsItsRefusedCursor) {
+    ui().set_mouse_pos({0, 0});
+    frame({test::mouse_motion(0, 0)});
+    EXPECT_EQ(ui().effective_cursor(), Cursor(CursorShape::ScrollNW));
+    for (int i = 0; i < 200 && ui().effective_cursor() == Cursor(CursorShape::ScrollNW); ++i) frame();
+    ASSERT_EQ(ui().effective_cursor(), Cursor(CursorShape::ScrollBlockedNW));
+
+    const Point stopped = origin();
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(origin(), stopped);
+    EXPECT_EQ(ui().effective_cursor(), Cursor(CursorShape::ScrollBlockedNW));
+}
+
+TEST_F(UiCommandTest, AnEdgeScrollFromAnotherWidgetIsFatal) {
+    EXPECT_FATAL(state().handle_ui_command({{UiCommandData::EdgeScroll{}}, state().world_view}, ui()),
+                 "no edge strip");
+}
+
+}  // namespace
+}  // namespace tessarin::game::state
