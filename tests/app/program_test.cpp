@@ -1,13 +1,17 @@
-// The built program as a subprocess: exit statuses, help and version output, and the log lines
-// of resource discovery.
+// The built program as a subprocess: exit statuses, help and version output, the log lines
+// of resource discovery, and start-up failures.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "support/demo_world.hpp"
 #include "support/process.hpp"
 #include "support/resource_dir.hpp"
 #include "util/version.hpp"
@@ -67,7 +71,7 @@ TEST(Program, ExitStatusOfHelpVersionAndUsageErrors) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 
-TEST(Program, LogsVersionAndDiscoveryInOrderThenEndsWithZero) {
+TEST(Program, LogsVersionAndDiscoveryInOrder) {
     ResourceDir dir;
     dir.archive("patch000.dat", Dat2Writer())
         .archive("patch001.dat", Dat2Writer())
@@ -75,7 +79,9 @@ TEST(Program, LogsVersionAndDiscoveryInOrderThenEndsWithZero) {
         .archive("critter.dat", Dat2Writer())
         .mkdir("data");
     const auto r = run({dir.path().string(), "ruinkeep.map"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    // Empty archives hold no prototypes: start-up stops right after discovery.
+    EXPECT_EQ(r.status, 101) << r.err;
+    EXPECT_NE(r.err.find("file not found: "), std::string::npos) << r.err;
     const auto messages = log_messages(r.err);
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "Version: " + util::long_version(),
@@ -93,7 +99,7 @@ TEST(Program, PresentLogFilterIsKeptEvenWhenEmpty) {
     ResourceDir dir;
     for (const char* filter : {"", "tessarin=warn"}) {
         const auto r = run({dir.path().string(), "m"}, {{"TESSARIN_LOG", filter}});
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 101);
         EXPECT_TRUE(log_messages(r.err).empty()) << filter << ": " << r.err;
     }
 }
@@ -108,6 +114,39 @@ TEST(Program, BrokenArchiveIsFatalWithItsError) {
     EXPECT_EQ(r.status, 101);
     EXPECT_NE(r.err.find("\nActual file size and in-file size differ\n"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("stack backtrace:"), std::string::npos);
+}
+
+TEST(Program, MissingPaletteStopsBeforeSdlStarts) {
+    test::TempDir dir;
+    test::write_demo_world(dir.path());
+    std::filesystem::remove(dir.path() / "data" / "color.pal");
+    const auto r = run({dir.path().string(), "demo1"});
+    EXPECT_EQ(r.status, 101);
+    EXPECT_NE(r.err.find("\nfile not found: color.pal\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("SDL version"), std::string::npos) << r.err;
+}
+
+TEST(Program, AnInterruptEndsWithZeroAndAMissingInterfaceSetOnlyWarns) {
+    test::TempDir dir;
+    test::write_demo_world(dir.path());
+    const auto list = dir.path() / "data" / "art" / "intrface" / "intrface.lst";
+    std::istringstream lines(test::read_file(list));
+    std::string text;
+    int n = 0;
+    for (std::string line; std::getline(lines, line); ++n) text += (n == 3 ? "gone.frm" : line) + "\n";
+    std::ofstream(list, std::ios::binary) << text;
+
+    test::ChildProcess program(TESSARIN_BINARY, {dir.path().string(), "demo1"},
+                               {{"TESSARIN_LOG", std::nullopt}, {"TESSARIN_LOG_STYLE", "never"}});
+    ASSERT_TRUE(program.wait_for_err("loaded AAF font: font3.aaf", test::deadline_in(std::chrono::seconds(30))))
+        << program.err();
+    program.signal(SIGINT);
+    EXPECT_EQ(program.wait_until(test::deadline_in(std::chrono::seconds(10))), 0) << program.err();
+    std::vector<std::string> warnings;
+    for (const auto& line : log_messages(program.err()))
+        if (line.starts_with("couldn't")) warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), 1u) << program.err();
+    EXPECT_TRUE(warnings[0].starts_with("couldn't load interface frame set FrameId(0x06000003): ")) << warnings[0];
 }
 
 TEST(MapName, OneLowerCaseMapSuffixIsDropped) {
