@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/frame_loop.hpp"
+#include "app/state_game.hpp"
 #include "app/system.hpp"
 #include "fs/discovery.hpp"
 #include "ratio.hpp"
@@ -34,7 +35,7 @@ struct Program {
         test::write_demo_world(dir.path());
         auto files = fs::build_file_system(dir.path());
         if (!files) util::fatal(files.error().message);
-        return app::start_up(*files, "demo1", clock, [](const app::GameParts&) { return std::make_unique<app::NoGame>(); });
+        return app::start_up(*files, "demo1", clock, app::make_state_game);
     }
 };
 

@@ -1,11 +1,11 @@
 // The program entry: start-up, frame loop and shutdown.
 
-#include <memory>
 #include <variant>
 
 #include "app/clock.hpp"
 #include "app/command_line.hpp"
 #include "app/frame_loop.hpp"
+#include "app/state_game.hpp"
 #include "app/system.hpp"
 #include "fs/discovery.hpp"
 #include "log/log.hpp"
@@ -28,9 +28,7 @@ int main(int argc, char** argv) {
     app::SystemClock clock;
     app::SdlEventSource events;
     {
-        // No game state is wired in yet: the loop runs the UI without a map.
-        const app::GameFactory make_game = [](const app::GameParts&) { return std::make_unique<app::NoGame>(); };
-        app::System system = app::start_up(*file_system, map, clock, make_game);
+        app::System system = app::start_up(*file_system, map, clock, app::make_state_game);
         app::FrameLoop(system, clock, events).run();
     }  // shutdown: the loop's queues, then the system in reverse order of start-up
     return 0;

@@ -59,14 +59,4 @@ struct GameParts {
 // Creates the game state, starts a new game and loads `parts.map`; failures are fatal.
 using GameFactory = std::function<std::unique_ptr<Game>(const GameParts& parts)>;
 
-// A game without a map: it takes no input, never moves and has nobody on the grid.
-class NoGame final : public Game {
-public:
-    void handle_map_exit(const asset::map::MapExit&, ui::Ui&) override {}
-    bool handle_input(const SDL_Event&, ui::Ui&) override { return false; }
-    void handle_ui_command(const ui::UiCommand&, ui::Ui&) override {}
-    void update(const UpdateContext&) override {}
-    DebugInfo debug_info() const override;
-};
-
 }  // namespace tessarin::app

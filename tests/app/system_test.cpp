@@ -128,6 +128,7 @@ TEST(StartUp, WithInfoOffWritesNothing) { EXPECT_EQ(start_up_lines("tessarin=war
 
 TEST(StartUp, TheGameGetsTheOneClockReadingTheUiAndTheMap) {
     FakeClock clock;
+    Record record;
     bool made = false;
     const System system = test::start_demo(clock, [&](const GameParts& parts) {
         made = true;
@@ -136,7 +137,7 @@ TEST(StartUp, TheGameGetsTheOneClockReadingTheUiAndTheMap) {
         EXPECT_EQ(parts.map, "demo1");
         EXPECT_EQ(parts.ui.mouse_pos(), (Point{320, 240}));
         EXPECT_TRUE(parts.files && parts.proto_db && parts.frame_db && parts.fonts && parts.misc_messages);
-        return std::make_unique<NoGame>();
+        return std::make_unique<RecordingGame>(record);
     });
     EXPECT_TRUE(made);
     EXPECT_EQ(system.start, FakeClock().now());

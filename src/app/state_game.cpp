@@ -1,0 +1,39 @@
+#include "app/state_game.hpp"
+
+
+namespace tessarin::app {
+
+namespace {
+
+constexpr const char* kLanguage = "english";
+
+}  // namespace
+
+DebugInfo StateGame::debug_info() const {
+    const auto w = state_.world->borrow();
+    const auto grid = w->hex_grid_size();
+    DebugInfo info{.mouse = {},
+                   .mouse_hex = std::nullopt,
+                   .dude_hex = {-1, -1},
+                   .dude_direction = graphics::geometry::Direction::NE,
+                   .grid_width = static_cast<std::int32_t>(grid.width),
+                   .grid_height = static_cast<std::int32_t>(grid.height),
+                   .ambient_light = w->ambient_light(),
+                   .frozen = state_.frozen};
+    if (const std::optional<util::Handle> dude = w->objects.dude()) {
+        const auto obj = w->objects.get(*dude);
+        if (obj->pos) info.dude_hex = obj->pos->point;
+        info.dude_direction = obj->direction;
+    }
+    return info;
+}
+
+std::unique_ptr<Game> make_state_game(const GameParts& parts) {
+    auto game = std::make_unique<StateGame>(game::state::GameState::create(
+        parts.files, kLanguage, parts.proto_db, parts.frame_db, parts.fonts, parts.misc_messages, parts.start, parts.ui));
+    game->state().new_game();
+    game->state().switch_map(parts.map, parts.ui);
+    return game;
+}
+
+}  // namespace tessarin::app
