@@ -149,6 +149,14 @@ TEST(Program, AnInterruptEndsWithZeroAndAMissingInterfaceSetOnlyWarns) {
     EXPECT_TRUE(warnings[0].starts_with("couldn't load interface frame set FrameId(0x06000003): ")) << warnings[0];
 }
 
+TEST(Program, AMissingFirstMapIsFatalWithItsPath) {
+    test::TempDir dir;
+    test::write_demo_world(dir.path());
+    const auto r = run({dir.path().string(), "nowhere"}, {{"SDL_VIDEODRIVER", "dummy"}});
+    EXPECT_EQ(r.status, 101);
+    EXPECT_NE(r.err.find(" not found: maps/nowhere.map\n"), std::string::npos) << r.err;
+}
+
 TEST(MapName, OneLowerCaseMapSuffixIsDropped) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"ruinkeep.map", "ruinkeep"}, {"ruinkeep", "ruinkeep"}, {"ruinkeep.MAP", "ruinkeep.MAP"},
