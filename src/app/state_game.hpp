@@ -15,8 +15,7 @@ public:
 
     void handle_map_exit(const asset::map::MapExit& exit, ui::Ui& ui) override { state_.handle_map_exit(exit, ui); }
     bool handle_input(const SDL_Event& event, ui::Ui& ui) override { return state_.handle_input(event, ui); }
-    // The game state takes no widget commands yet.
-    void handle_ui_command(const ui::UiCommand&, ui::Ui&) override {}
+    void handle_ui_command(const ui::UiCommand& command, ui::Ui& ui) override { state_.handle_ui_command(command, ui); }
     void update(const UpdateContext& ctx) override { state_.update(ctx.ui, ctx.map_exits, ctx.now, ctx.delta); }
     DebugInfo debug_info() const override;
 
