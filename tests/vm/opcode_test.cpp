@@ -97,11 +97,9 @@ TEST(InstructionTable, OpcodesWithoutImplementationFailTouchingNothing) {
     }
     EXPECT_EQ(unimplemented, unimplemented_codes());
 
-    // Unimplemented opcodes, and the game opcodes until they are built.
     test::LogCapture capture("tessarin=debug");
     for (const auto& info : instruction::kOpcodes) {
-        if (info.cls != OpcodeClass::Unimplemented && info.cls != OpcodeClass::Game && info.cls != OpcodeClass::GameStub)
-            continue;
+        if (info.cls != OpcodeClass::Unimplemented) continue;
         ScriptAsm a;
         const Label start = a.here();
         a.op(info.opcode);

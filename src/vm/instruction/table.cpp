@@ -5,19 +5,22 @@
 #include "util/fatal.hpp"
 #include "vm/instruction/impls/arithmetic.hpp"
 #include "vm/instruction/impls/base.hpp"
+#include "vm/instruction/impls/game/entries.hpp"
 #include "vm/vm.hpp"
 
 namespace tessarin::vm::instruction {
 
 namespace {
 
-// Every opcode of the classes `Core`, `Arithmetic` and `Noop` comes from its module's list;
-// every other opcode is entered as unimplemented until its implementation exists.
+// Every opcode of the classes `Core`, `Arithmetic` and `Noop` comes from its module's list, and
+// a module enters no opcode of the class `Unimplemented`; every other opcode is entered as
+// unimplemented until its implementation exists.
 std::array<Instruction, kOpcodeCount> build_instructions() {
     std::array<Instruction, kOpcodeCount> out{};
     std::array<bool, kOpcodeCount> from_module{};
     for (std::size_t i = 0; i < kOpcodeCount; ++i) out[i] = {unimplemented, kOpcodes[i].opcode};
-    for (const auto& module : {impls::base::entries(), impls::entries()}) {
+    for (const auto& module : {impls::base::entries(), impls::entries(), impls::game::context_entries(),
+                               impls::game::stub_entries()}) {
         for (const Instruction& entry : module) {
             const std::size_t i = detail::opcode_position(opcode_value(entry.opcode));
             TASSERT(i < kOpcodeCount && !from_module[i]);
@@ -27,8 +30,9 @@ std::array<Instruction, kOpcodeCount> build_instructions() {
     }
     for (std::size_t i = 0; i < kOpcodeCount; ++i) {
         const OpcodeClass cls = kOpcodes[i].cls;
-        const bool implemented = cls == OpcodeClass::Core || cls == OpcodeClass::Arithmetic || cls == OpcodeClass::Noop;
-        TASSERT(from_module[i] == implemented);
+        const bool required = cls == OpcodeClass::Core || cls == OpcodeClass::Arithmetic || cls == OpcodeClass::Noop;
+        TASSERT(!required || from_module[i]);
+        TASSERT(!from_module[i] || cls != OpcodeClass::Unimplemented);
     }
     return out;
 }
