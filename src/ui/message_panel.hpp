@@ -55,6 +55,8 @@ public:
     void update_highlight(graphics::geometry::Point mouse, const Base& base);
 
     std::size_t message_count() const { return messages_.size(); }
+    // The text of a kept message, the oldest first.
+    const std::string& message(std::size_t index) const { return messages_.at(index).text; }
     std::size_t line_count() const { return lines_.size(); }
     std::int32_t scroll() const { return scroll_; }
     std::optional<std::size_t> highlighted() const { return highlighted_; }

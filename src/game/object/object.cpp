@@ -68,6 +68,12 @@ bool Object::can_talk() const {
     return p && ((*p)->flags_ext.contains(FlagExt::CanTalk) || detail::critter_of(**p));
 }
 
+std::optional<bool> Object::is_locked() const {
+    if (const Door* d = door()) return d->flags.contains(asset::DoorFlag::Locked);
+    if (is_container(*this)) return updated_flags.contains(UpdatedFlag::Locked);
+    return std::nullopt;
+}
+
 std::optional<bool> Object::is_jammed() const {
     if (const Door* d = door()) return d->flags.contains(asset::DoorFlag::Jammed);
     if (is_container(*this)) return updated_flags.contains(UpdatedFlag::Jammed);

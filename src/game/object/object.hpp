@@ -216,7 +216,9 @@ struct Object {
     // A living critter the player can talk to: also a prototype that can talk or is a critter.
     bool can_talk() const;
 
-    // Doors and container items have a lock; none for every other object, else its Jammed bit.
+    // Doors and container items have a lock; none for every other object, else its Locked or
+    // Jammed bit.
+    std::optional<bool> is_locked() const;
     std::optional<bool> is_jammed() const;
     // Changes only a lockable object, by the kind of its frame id: a door under a Scenery id,
     // anything lockable under an Item id.

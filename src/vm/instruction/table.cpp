@@ -19,8 +19,18 @@ std::array<Instruction, kOpcodeCount> build_instructions() {
     std::array<Instruction, kOpcodeCount> out{};
     std::array<bool, kOpcodeCount> from_module{};
     for (std::size_t i = 0; i < kOpcodeCount; ++i) out[i] = {unimplemented, kOpcodes[i].opcode};
-    for (const auto& module : {impls::base::entries(), impls::entries(), impls::game::context_entries(),
-                               impls::game::stub_entries()}) {
+    const std::span<const Instruction> modules[] = {
+        impls::base::entries(),
+        impls::entries(),
+        impls::game::context_entries(),
+        impls::game::message_time_entries(),
+        impls::game::anim_entries(),
+        impls::game::object_entries(),
+        impls::game::lock_inventory_entries(),
+        impls::game::rules_entries(),
+        impls::game::stub_entries(),
+    };
+    for (const auto& module : modules) {
         for (const Instruction& entry : module) {
             const std::size_t i = detail::opcode_position(opcode_value(entry.opcode));
             TASSERT(i < kOpcodeCount && !from_module[i]);
