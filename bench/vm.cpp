@@ -2,9 +2,11 @@
 // and stack cost of plain instructions, of frame slots, and of string concatenation. Each run
 // must end with balanced stacks, so a broken machine cannot look fast. Lua 5.4 counts the same
 // loop in the same run as a yardstick; the closing lines give each loop's iteration rate over
-// Lua's (medians, the benchmarks interleaved so that load from elsewhere hits all alike).
+// Lua's (medians, the benchmarks interleaved so that load from elsewhere hits all alike), and
+// the time of a map update pass of game instructions over the same pass of core instructions.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,18 @@
 #include <fmt/format.h>
 #include <lua.hpp>
 
+#include "asset/script/db.hpp"
+#include "game/rpg/rpg.hpp"
+#include "game/script/context.hpp"
+#include "game/script/sid_allocator.hpp"
+#include "game/sequence/object_sequencer.hpp"
+#include "game/world/world.hpp"
 #include "log/log.hpp"
+#include "support/game_data.hpp"
 #include "support/script_asm.hpp"
+#include "support/script_files.hpp"
+#include "support/text_formats.hpp"
+#include "ui/ui.hpp"
 #include "vm/vm.hpp"
 #include "ratio.hpp"
 
@@ -131,13 +143,114 @@ void BM_LuaCountingLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaCountingLoop)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// ---- Game instructions ----
+//
+// A map update pass: 200 instances, each bound to an object of its own, run a procedure of 50
+// game instructions (tile, object, lock and time queries); the same pass with as many core
+// instructions of the same stack effect (ConstShort for a query that pushes, LocalVar for one
+// that takes a value and gives one) is the yardstick.
+
+struct GamePass {
+    static constexpr int kInstances = 200;
+    static constexpr int kBlocks = 10;  // of five counted instructions each
+
+    test::GameData data;
+    std::optional<game::rpg::Rpg> rpg;
+    std::optional<asset::script::ScriptDb> script_db;
+    std::optional<tessarin::ui::Ui> ui;
+    std::optional<game::world::World> world;
+    std::optional<game::sequence::ObjectSequencer> sequencer;
+    std::optional<game::script::SidAllocator> allocator;
+    std::optional<vm::GameExt> game;
+    std::vector<std::int32_t> locals = std::vector<std::int32_t>(1);
+
+    GamePass() {
+        for (std::string_view path : {"game/stat.msg", "game/skill.msg", "game/perk.msg"})
+            data.dir().data_file(fmt::format("text/english/{}", path), test::MsgWriter().add(100, path).build());
+        test::write_scripts(data.dir(), {});
+        rpg.emplace(std::move(*game::rpg::Rpg::create(*data.dir().file_system(), "english")));
+        script_db.emplace(std::move(*asset::script::ScriptDb::open(data.dir().file_system(), "english")));
+        ui.emplace(data.frame_db(), 640, 480);
+        world.emplace(data.proto_db(), data.frame_db(), asset::Messages{}, std::make_shared<graphics::font::Fonts>(),
+                      game::world::Instant{});
+        world->objects.create(std::nullopt, data.proto_db()->dude(), graphics::geometry::EPoint{0, {100, 100}}, &*rpg);
+        sequencer.emplace(game::world::Instant{});
+        allocator.emplace(std::vector<asset::script::ScriptIId>{});
+        game.emplace(vm::GameExt{*allocator, *ui, *world, *sequencer, {}, *script_db, data.proto_db(), *rpg, 1,
+                                 std::nullopt});
+    }
+
+    // map_update_p_proc: kBlocks times SelfObj TileNum Pop, SelfObj ObjIsLocked Pop, GameTime Pop
+    // (or their core stand-ins), then PopReturn.
+    static test::ScriptAsm program(bool game_ops) {
+        test::ScriptAsm a;
+        const test::Label body = a.label();
+        a.proc("map_update_p_proc", body);
+        a.bind(body);
+        for (int i = 0; i < kBlocks; ++i) {
+            for (const Opcode query : {Opcode::TileNum, Opcode::ObjIsLocked}) {
+                if (game_ops) {
+                    a.op(Opcode::SelfObj).op(query);
+                } else {
+                    a.push_int(0).op(Opcode::LocalVar);
+                }
+                a.op(Opcode::Pop);
+            }
+            if (game_ops) {
+                a.op(Opcode::GameTime);
+            } else {
+                a.push_int(0);
+            }
+            a.op(Opcode::Pop);
+        }
+        a.op(Opcode::PopReturn);
+        return a;
+    }
+};
+
+void BM_MapUpdatePass(benchmark::State& state, bool game_ops) {
+    log::set_filter("tessarin=info");
+    GamePass pass;
+    vm::Vm machine;
+    const test::ScriptAsm a = GamePass::program(game_ops);
+    const auto program = a.load(machine);
+    std::vector<std::pair<vm::ProgramHandle, util::Handle>> instances;
+    for (int i = 0; i < GamePass::kInstances; ++i) {
+        const graphics::geometry::EPoint at{0, {10 + i % 100, 10 + i / 100}};
+        const util::Handle obj = pass.world->objects.insert(game::object::Object{
+            .pos = at, .fid = *asset::frame::FrameId::try_from(0x03000000)});
+        instances.emplace_back(machine.insert(program), obj);
+    }
+    vm::ExternalVars externals;
+    vm::ContextExt ext;
+    ext.local_vars = pass.locals;
+    ext.external_vars = &externals;
+    ext.game = &*pass.game;
+    const std::uint32_t proc = *program->predefined_proc_id(vm::PredefinedProc::MapUpdate);
+    for (auto _ : state) {
+        for (const auto& [h, obj] : instances) {
+            ext.self_obj = obj;
+            const auto result = machine.execute_proc(h, proc, ext);
+            if (!result || !machine.state(h).data_stack.empty()) {
+                state.SkipWithError(result ? "the procedure left values behind" : result.error().debug().c_str());
+                return;
+            }
+        }
+    }
+    state.counters["instructions/s"] = benchmark::Counter(
+        static_cast<double>(GamePass::kInstances) * GamePass::kBlocks * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_MapUpdatePass, game, true)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK_CAPTURE(BM_MapUpdatePass, core, false)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // Equal iteration counts: ours over Lua's iteration rate is Lua's time over ours. Plain last.
     return tessarin::bench::run_with_ratios(
         argc, argv,
-        {{"of iterations/s, fetch_store / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/fetch_store"},
+        {{"of pass time, game / core instructions", "BM_MapUpdatePass/game", "BM_MapUpdatePass/core"},
+         {"of iterations/s, fetch_store / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/fetch_store"},
          {"of iterations/s, string_add / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/string_add"},
          {"of iterations/s, plain / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/plain"}});
 }
