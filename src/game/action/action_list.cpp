@@ -1,0 +1,97 @@
+#include "game/action/action_list.hpp"
+
+#include <cstdint>
+
+#include "asset/entity_kind.hpp"
+#include "asset/flags.hpp"
+#include "game/object/proto_parts.hpp"
+
+namespace tessarin::game::action {
+
+namespace {
+
+using asset::EntityKind;
+using asset::proto::Proto;
+
+// A container item prototype that offers no skill use.
+constexpr std::uint32_t kNoSkillContainer = 383;
+
+bool is_container(const Proto& proto) { return object::detail::is_item<asset::proto::Container>(proto); }
+
+// Scenery and walls: their prototypes are never containers.
+bool is_usable(const object::Object& obj) {
+    const auto proto = obj.proto_ref();
+    return proto && (*proto)->flags_ext.contains(asset::FlagExt::CanUse);
+}
+
+bool no_steal(const object::Object& obj) {
+    const auto proto = obj.proto_ref();
+    if (!proto) return false;
+    const auto* critter = object::detail::critter_of(**proto);
+    return critter && critter->flags.contains(asset::CritterFlag::NoSteal);
+}
+
+void item_actions(const object::Object& obj, std::vector<Action>& out) {
+    out.insert(out.end(), {Action::Use, Action::Look});
+    const auto proto = obj.proto_ref();
+    if (proto && is_container(**proto) && (*proto)->id.value() != kNoSkillContainer) {
+        out.insert(out.end(), {Action::UseSkill, Action::Extra2});
+    }
+}
+
+void critter_actions(const object::Objects& objects, util::Handle h, const script::Scripts& scripts,
+                     std::vector<Action>& out) {
+    const auto dude = objects.dude();
+    if (h == dude) {
+        out.insert(out.end(), {Action::Rotate, Action::Look, Action::Extra2, Action::UseSkill});
+        return;
+    }
+    {
+        const auto obj = objects.get(h);
+        if (obj->can_talk()) {
+            out.push_back(Action::Talk);
+        } else if (!no_steal(*obj)) {
+            out.push_back(Action::Use);
+        }
+    }
+    if (dude && objects.can_push(*dude, h, scripts)) out.push_back(Action::Push);
+    out.insert(out.end(), {Action::Look, Action::Extra2, Action::UseSkill});
+}
+
+}  // namespace
+
+std::vector<Action> action_list(const object::Objects& objects, util::Handle h, const script::Scripts& scripts) {
+    std::vector<Action> out;
+    const EntityKind kind = objects.get(h)->fid.kind();
+    switch (kind) {
+        case EntityKind::Item:
+            item_actions(*objects.get(h), out);
+            break;
+        case EntityKind::Critter:
+            critter_actions(objects, h, scripts, out);
+            break;
+        case EntityKind::Scenery:
+            if (is_usable(*objects.get(h))) out.push_back(Action::Use);
+            out.insert(out.end(), {Action::Look, Action::Extra2, Action::UseSkill});
+            break;
+        case EntityKind::Wall:
+            out.push_back(Action::Look);
+            if (is_usable(*objects.get(h))) out.push_back(Action::Use);
+            break;
+        default:
+            break;
+    }
+    if (!out.empty()) out.push_back(Action::Cancel);
+    return out;
+}
+
+std::vector<ui::action_menu::Entry> menu_entries(std::span<const Action> actions) {
+    std::vector<ui::action_menu::Entry> entries;
+    entries.reserve(actions.size());
+    for (const Action action : actions) {
+        entries.push_back({action, tessarin::ui::UiCommandData{tessarin::ui::UiCommandData::ActionMenu{action}}});
+    }
+    return entries;
+}
+
+}  // namespace tessarin::game::action
