@@ -14,6 +14,7 @@
 #include "asset/message.hpp"
 #include "game/knackbook/knackbook.hpp"
 #include "game/rpg/rpg.hpp"
+#include "game/sequence/object_sequencer.hpp"
 #include "game/world/world.hpp"
 #include "ui/ui.hpp"
 #include "util/slot_map.hpp"
@@ -45,6 +46,7 @@ struct ActionContext {
     tessarin::ui::Ui& ui;
     // Borrowed for one step at a time, never across a script run.
     const world::SharedWorld& world;
+    sequence::ObjectSequencer& sequencer;
     util::Handle message_panel;
     const asset::Messages& misc_msgs;  // "game/misc.msg"
     const rpg::Rpg& rpg;

@@ -9,6 +9,11 @@
 
 namespace tessarin::game::action {
 
+// The user uses the target from next to it (message 2000 of "game/misc.msg" from farther or
+// without a position). Only scenery can be used: a door opens or closes unless its script
+// overrides, other scenery is left to its use procedure.
+void handle_use(const ActionContext& ctx, util::Handle user, util::Handle target);
+
 // A skill used on the target: the jam test for the player, the target's use-skill procedure, and
 // without an override the skill's default. A user or target without a position is out of reach
 // (message 2000 of "game/misc.msg").

@@ -9,8 +9,7 @@ namespace {
 using A = Action;
 using asset::FlagExt;
 
-constexpr EPoint kDudeAt{0, {50, 50}};
-constexpr EPoint kNear{0, {52, 50}};
+const EPoint kNear = east(2);
 constexpr script::ProgramId kPushable{1};
 
 class ActionListTest : public ActionTest {

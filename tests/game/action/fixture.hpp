@@ -15,9 +15,11 @@
 
 #include "game/action/context.hpp"
 #include "game/knackbook/knackbook.hpp"
+#include "game/object/fixture.hpp"
 #include "game/rpg/rpg.hpp"
 #include "game/script/scripts.hpp"
 #include "game/world/fixture.hpp"
+#include "graphics/geometry/hex.hpp"
 #include "support/script_files.hpp"
 #include "support/text_formats.hpp"
 #include "support/ui_harness.hpp"
@@ -46,6 +48,14 @@ inline bool operator==(const ScriptRun& a, const ScriptRun& b) {
 
 inline void PrintTo(const ScriptRun& run, std::ostream* os) {
     *os << fmt::format("{} on {} from {}", static_cast<int>(run.proc), run.target, run.source);
+}
+
+// Where the tests put the player, and the hexes east of it.
+inline constexpr EPoint kDudeAt{0, {40, 40}};
+inline EPoint east(int steps) {
+    Point p = kDudeAt.point;
+    for (int i = 0; i < steps; ++i) p = graphics::geometry::hex::neighbour(p, graphics::geometry::Direction::E);
+    return {0, p};
 }
 
 // What a script run answers.
@@ -85,10 +95,27 @@ protected:
     }
     tessarin::ui::Ui& ui() { return harness_.ui; }
 
-    // The player on a hex, with critter art and the player's prototype.
-    Handle place_dude(EPoint at) {
+    // Critter art of one frame per direction standing, walking, running and with both hand
+    // animations, and with weapon code `kArmed` also putting away and taking out.
+    static constexpr std::uint8_t kArmed = 4;
+    FrameId critter_art() {
+        const FrameId stand = data.art(EntityKind::Critter, object::shifted_frames({{0, 0}}));
+        using asset::CritterAnim;
+        for (const CritterAnim anim : {CritterAnim::Walk, CritterAnim::Running, CritterAnim::MagicHandsMiddle,
+                                       CritterAnim::MagicHandsGround}) {
+            data.critter_anim(stand, anim, 0, object::shifted_frames({{0, 0}}));
+            data.critter_anim(stand, anim, kArmed, object::shifted_frames({{0, 0}}));
+        }
+        for (const CritterAnim anim : {CritterAnim::Stand, CritterAnim::PutAway, CritterAnim::TakeOut}) {
+            data.critter_anim(stand, anim, kArmed, object::shifted_frames({{0, 0}}));
+        }
+        return stand;
+    }
+
+    // The player on a hex, with the player's prototype and the given art (none: no art).
+    Handle place_dude(EPoint at, std::optional<FrameId> art = std::nullopt) {
         return world()->objects.insert(Object{.pos = at,
-                                              .fid = object::fid(EntityKind::Critter, 99),
+                                              .fid = art.value_or(object::fid(EntityKind::Critter, 99)),
                                               .proto = data.proto_db()->dude(),
                                               .sub = object::Critter{.dude = object::Dude{}}});
     }
@@ -98,6 +125,56 @@ protected:
         open();
         auto w = shared_->borrow_mut();
         return w->objects.create(std::nullopt, proto, at, &*rpg_)->handle.value();
+    }
+
+    // Runs the object sequencer for `updates` frames of 100 ms, from kT0 on. Gives what happened,
+    // frame by frame: the events emitted (they also stay in `events`), then "<handle>
+    // <animation>" when the player's critter animation changed.
+    std::vector<std::string> play(int updates) {
+        std::vector<std::string> trace;
+        const auto dude_anim = [&]() -> std::optional<std::uint8_t> {
+            auto w = world();
+            const auto dude = w->objects.dude();
+            if (!dude) return std::nullopt;
+            return w->objects.get(*dude)->fid.anim();
+        };
+        auto anim = dude_anim();
+        const auto note_anims = [&] {
+            const auto now = dude_anim();
+            if (now && now != anim) {
+                trace.push_back(fmt::format("{} {}", *world()->objects.dude(), static_cast<asset::CritterAnim>(*now)));
+            }
+            anim = now;
+        };
+        for (int i = 0; i < updates; ++i) {
+            clock += std::chrono::milliseconds(100);
+            std::vector<tessarin::sequence::SeqEvent> out;
+            {
+                auto w = world();
+                tessarin::sequence::SequenceContext sc{*w, ui(), out, clock};
+                sequencer.update(sc);
+                sequencer.drain_finished();
+            }
+            for (const auto& e : out) trace.push_back(describe(e));
+            note_anims();
+            events.insert(events.end(), out.begin(), out.end());
+        }
+        return trace;
+    }
+    static std::string describe(const tessarin::sequence::SeqEvent& e) {
+        namespace event = tessarin::sequence::event;
+        struct {
+            std::string operator()(const event::ObjectMoved& m) const { return fmt::format("moved {}", m.obj); }
+            std::string operator()(const event::SetDoorState& d) const {
+                return fmt::format("door {} {}", d.door, d.open ? "open" : "closed");
+            }
+            std::string operator()(const event::Talk& t) const { return fmt::format("talk {} {}", t.talker, t.target); }
+            std::string operator()(const event::Use& u) const { return fmt::format("use {} {}", u.user, u.target); }
+            std::string operator()(const event::UseSkill& u) const {
+                return fmt::format("skill {} {} {}", u.skill, u.user, u.target);
+            }
+        } visitor;
+        return std::visit(visitor, e);
     }
 
     // The message panel's texts, oldest first.
@@ -116,6 +193,9 @@ protected:
     std::function<void(const ScriptRun&)> during_run;
 
     knackbook::Knackbook knackbook{asset::Messages{}, std::nullopt};
+    sequence::ObjectSequencer sequencer{world::kT0};
+    world::Instant clock = world::kT0;
+    std::vector<tessarin::sequence::SeqEvent> events;
 
 private:
     static asset::Messages read_messages(const test::MsgWriter& msgs) {
@@ -146,7 +226,7 @@ private:
         panel_ = harness_.ui.new_widget(
             window, {0, 0, 640, 100}, std::nullopt, std::nullopt,
             std::make_unique<tessarin::ui::MessagePanel>(fonts_, world::kFont, tessarin::ui::Anchor::Top));
-        ctx_.emplace(ActionContext{harness_.ui, shared_, panel_, misc_msgs_, *rpg_, knackbook,
+        ctx_.emplace(ActionContext{harness_.ui, shared_, sequencer, panel_, misc_msgs_, *rpg_, knackbook,
                                    [this](const ScriptRun& run) { return run_script(run); }});
     }
 

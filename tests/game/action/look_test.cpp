@@ -6,8 +6,7 @@
 namespace tessarin::game::action {
 namespace {
 
-constexpr EPoint kDudeAt{0, {50, 50}};
-constexpr EPoint kThere{0, {52, 50}};
+const EPoint kThere = east(2);
 
 class LookTest : public ActionTest {
 protected:
