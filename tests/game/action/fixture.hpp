@@ -94,6 +94,15 @@ protected:
         return *scripts_;
     }
     tessarin::ui::Ui& ui() { return harness_.ui; }
+    // The world's cell and the full-screen window that holds the message panel.
+    const world::SharedWorld& shared_world() {
+        open();
+        return shared_;
+    }
+    Handle window() {
+        open();
+        return window_;
+    }
 
     // Critter art of one frame per direction standing, walking, running and with both hand
     // animations, and with weapon code `kArmed` also putting away and taking out.
@@ -222,9 +231,9 @@ private:
         fonts_ = world::block_fonts(data.textures());
         shared_ = util::make_shared_cell<world::World>(data.proto_db(), data.frame_db(), read_messages(script_names),
                                                        fonts_, world::kT0);
-        const Handle window = harness_.ui.new_window({0, 0, 640, 480}, std::nullopt);
+        window_ = harness_.ui.new_window({0, 0, 640, 480}, std::nullopt);
         panel_ = harness_.ui.new_widget(
-            window, {0, 0, 640, 100}, std::nullopt, std::nullopt,
+            window_, {0, 0, 640, 100}, std::nullopt, std::nullopt,
             std::make_unique<tessarin::ui::MessagePanel>(fonts_, world::kFont, tessarin::ui::Anchor::Top));
         ctx_.emplace(ActionContext{harness_.ui, shared_, sequencer, panel_, misc_msgs_, *rpg_, knackbook,
                                    [this](const ScriptRun& run) { return run_script(run); }});
@@ -246,6 +255,7 @@ private:
     asset::Messages misc_msgs_;
     graphics::font::SharedFonts fonts_;
     world::SharedWorld shared_;
+    Handle window_;
     Handle panel_;
     std::optional<ActionContext> ctx_;
 };
