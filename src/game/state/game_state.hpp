@@ -18,6 +18,8 @@
 #include "asset/message.hpp"
 #include "asset/proto/db.hpp"
 #include "fs/file_system.hpp"
+#include "game/action/context.hpp"
+#include "game/action/dispatch.hpp"
 #include "game/fidget/fidget.hpp"
 #include "game/knackbook/knackbook.hpp"
 #include "game/rpg/rpg.hpp"
@@ -84,6 +86,12 @@ public:
     void update(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits, world::Instant now,
                 std::chrono::steady_clock::duration delta);
 
+    // The object actions' parts; a script run builds its context from the target's script.
+    action::ActionContext action_context(tessarin::ui::Ui& ui);
+    // An object pick, action-menu row or skill-use screen command, answered with the world view
+    // `world_view`; false for other commands.
+    bool handle_action_command(const tessarin::ui::UiCommand& command, tessarin::ui::Ui& ui, util::Handle world_view);
+
     // The context of one script operation; the world must be borrowed by the caller for as long.
     script::GameContext script_context(tessarin::ui::Ui& ui, world::World& world,
                                        std::optional<util::Handle> source = std::nullopt,
@@ -116,6 +124,7 @@ public:
     std::optional<util::Handle> hovered_object;
     bool shift = false;
     bool paused = false;
+    action::PickState picks;
 
 private:
     GameState(fs::SharedFileSystem fs, asset::proto::SharedProtoDb proto_db, asset::frame::SharedFrameDb frame_db,
@@ -131,6 +140,8 @@ private:
     void handle_edge_scroll(util::Handle strip, tessarin::ui::Ui& ui);
     // The event loop of a running frame.
     void run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits);
+    // Door changes, uses, skill uses and talks that end the player's action chains.
+    void handle_action_event(const tessarin::sequence::SeqEvent& event, tessarin::ui::Ui& ui);
     void queue_exits(const tessarin::sequence::event::ObjectMoved& moved,
                      std::vector<asset::map::MapExit>& map_exits) const;
 

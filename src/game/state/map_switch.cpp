@@ -80,6 +80,8 @@ void preload_object_art(const asset::frame::FrameDb& frame_db, const object::Obj
 
 void GameState::switch_map(std::string_view name, tessarin::ui::Ui& ui) {
     TLOG_DEBUG(kLogTarget, "switching map to `{}`", name);
+    // The menu's object is about to be freed.
+    action::close_action_menu(ui, picks);
     if (map_id) {
         auto w = world->borrow_mut();
         script::GameContext ctx = script_context(ui, *w);

@@ -55,8 +55,9 @@ void GameState::run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapE
         for (const tessarin::sequence::SeqEvent& event : handled_events_) {
             if (const auto* moved = std::get_if<tessarin::sequence::event::ObjectMoved>(&event)) {
                 queue_exits(*moved, map_exits);
+            } else {
+                handle_action_event(event, ui);
             }
-            // Doors, talks and uses are carried out with the object actions.
         }
         handled_events_.clear();
     }
