@@ -21,9 +21,9 @@ using namespace std::chrono_literals;
 // The house door of the first demo map, in the front wall.
 constexpr EPoint kDoorHex{0, {100, 101}};
 
-class ActionsTest : public GameStateTest {
+class GameActionsTest : public GameStateTest {
 protected:
-    ActionsTest() {
+    GameActionsTest() {
         state().switch_map("demo1", ui());
         const util::Handle window = ui().new_window({0, 0, 640, 379}, std::nullopt);
         view = ui().new_widget(window, {0, 0, 640, 379}, std::nullopt, std::nullopt,
@@ -56,7 +56,7 @@ protected:
     std::vector<asset::map::MapExit> exits;
 };
 
-TEST_F(ActionsTest, ClickingTheDoorWalksThereAndOpensItThenClosesIt) {
+TEST_F(GameActionsTest, ClickingTheDoorWalksThereAndOpensItThenClosesIt) {
     ASSERT_EQ(door_use(), DoorUse::Open);
     pick(ObjectPickKind{ObjectPickKind::Default{}});
     ASSERT_TRUE(frames_until(DoorUse::Close));
@@ -69,7 +69,7 @@ TEST_F(ActionsTest, ClickingTheDoorWalksThereAndOpensItThenClosesIt) {
     EXPECT_TRUE(frames_until(DoorUse::Open));
 }
 
-TEST_F(ActionsTest, ALongPressOpensTheActionMenuAndARowRunsOnTheObject) {
+TEST_F(GameActionsTest, ALongPressOpensTheActionMenuAndARowRunsOnTheObject) {
     pick(ObjectPickKind{ObjectPickKind::ActionMenu{}});
     ASSERT_TRUE(state().picks.action_menu.has_value());
     EXPECT_EQ(state().picks.action_menu->object, door);
@@ -80,7 +80,7 @@ TEST_F(ActionsTest, ALongPressOpensTheActionMenuAndARowRunsOnTheObject) {
     EXPECT_GT(said_count(), before);
 }
 
-TEST_F(ActionsTest, AMapSwitchClosesAnOpenActionMenu) {
+TEST_F(GameActionsTest, AMapSwitchClosesAnOpenActionMenu) {
     pick(ObjectPickKind{ObjectPickKind::ActionMenu{}});
     const util::Handle menu = state().picks.action_menu.value().menu;
     state().switch_map("demo2", ui());
@@ -88,7 +88,7 @@ TEST_F(ActionsTest, AMapSwitchClosesAnOpenActionMenu) {
     EXPECT_FALSE(ui().window_of(menu).has_value());
 }
 
-TEST_F(ActionsTest, TheOpenSkillScreenFreezesTheGame) {
+TEST_F(GameActionsTest, TheOpenSkillScreenFreezesTheGame) {
     EXPECT_TRUE(command({knackbook::KnackbookCommand{knackbook::KnackbookCommand::Show{}}}));
     ASSERT_TRUE(state().knackbook.window.has_value());
     frame();
@@ -101,7 +101,7 @@ TEST_F(ActionsTest, TheOpenSkillScreenFreezesTheGame) {
     EXPECT_EQ(state().time, world::Instant{} + 50ms);
 }
 
-TEST_F(ActionsTest, OtherCommandsAreLeftToTheCaller) {
+TEST_F(GameActionsTest, OtherCommandsAreLeftToTheCaller) {
     EXPECT_FALSE(command({UiCommandData::EdgeScroll{}}));
 }
 
