@@ -280,7 +280,7 @@ std::optional<std::uint32_t> Object::can_reload_with(const Object& ammo) const {
     return std::min(detail::item_sub(ammo).ammo_count, free);
 }
 
-void Objects::reload_weapon(Handle owner, Handle weapon, Handle ammo) {
+void Objects::reload_weapon(Handle owner, Handle weapon, Handle ammo, std::uint32_t count) {
     std::uint32_t left = 0;
     std::size_t entry = 0;
     {
@@ -290,8 +290,9 @@ void Objects::reload_weapon(Handle owner, Handle weapon, Handle ammo) {
         const auto found = owner_obj->inventory.find(ammo);
         if (!found) util::fatalf("{} is not in the inventory of {}", ammo, owner);
         entry = *found;
-        const auto n = weapon_obj->can_reload_with(*ammo_obj);
+        auto n = weapon_obj->can_reload_with(*ammo_obj);
         if (!n) return;
+        n = std::min(*n, count);
         Item& loaded = detail::item_sub(*weapon_obj);
         Item& box = detail::item_sub(*ammo_obj);
         loaded.ammo_count = saturate_u32(std::uint64_t{loaded.ammo_count} + *n);

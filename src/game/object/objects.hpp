@@ -141,9 +141,9 @@ public:
     // container itself, an item whose tree holds the container, an item that sits in another
     // inventory, the player.
     void inventory_insert(Handle container, Handle item, std::uint32_t count);
-    // Moves the rounds that fit from an ammunition item of the owner's inventory into the weapon;
-    // an emptied single box leaves the inventory and the table.
-    void reload_weapon(Handle owner, Handle weapon, Handle ammo);
+    // Moves the rounds that fit, at most `count`, from an ammunition item of the owner's
+    // inventory into the weapon; an emptied single box leaves the inventory and the table.
+    void reload_weapon(Handle owner, Handle weapon, Handle ammo, std::uint32_t count);
     // Empties a loaded weapon into a new ammunition object (in no inventory yet).
     std::optional<Handle> unload_weapon(Handle weapon);
 

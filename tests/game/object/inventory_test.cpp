@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "game/object/fixture.hpp"
 #include "support/log_capture.hpp"
@@ -12,6 +13,8 @@ using asset::ItemKind;
 using test::ProWriter;
 
 constexpr EPoint kHex{0, {40, 40}};
+// A reload count that never limits.
+constexpr std::uint32_t kAll = std::numeric_limits<std::uint32_t>::max();
 
 ProWriter item(ItemKind kind, std::uint32_t index, std::int32_t weight = 1) {
     ProWriter w = ProWriter::of_item(kind, index);
@@ -388,12 +391,15 @@ TEST_F(InventoryTest, ReloadAndUnload) {
     set_ammo(box, 30);  // hypothetically over-full top box
     objects().get_mut(owner)->inventory.items = {{box, 1}};
 
-    objects().reload_weapon(owner, w, box);
-    EXPECT_EQ(ammo_of(w), 24u);
+    objects().reload_weapon(owner, w, box, 20);  // fewer than fit
+    EXPECT_EQ(ammo_of(w), 20u);
     EXPECT_EQ(std::get<Item>(copy_of(w).sub).ammo_proto, load(b));
+    EXPECT_EQ(ammo_of(box), 10u);
+    objects().reload_weapon(owner, w, box, kAll);
+    EXPECT_EQ(ammo_of(w), 24u);
     EXPECT_EQ(ammo_of(box), 6u);
     set_ammo(w, 18);
-    objects().reload_weapon(owner, w, box);  // empties the single box: it goes
+    objects().reload_weapon(owner, w, box, kAll);  // empties the single box: it goes
     EXPECT_EQ(ammo_of(w), 24u);
     EXPECT_TRUE(items(owner).empty());
     EXPECT_FATAL((void)objects().get(box), "stale object handle");
@@ -402,11 +408,11 @@ TEST_F(InventoryTest, ReloadAndUnload) {
     set_ammo(stack, 4);
     objects().get_mut(owner)->inventory.items = {{stack, 2}};
     set_ammo(w, 10);
-    objects().reload_weapon(owner, w, stack);  // a stack keeps its empty top box
+    objects().reload_weapon(owner, w, stack, kAll);  // a stack keeps its empty top box
     EXPECT_EQ(items(owner), (std::vector<InventoryItem>{{stack, 2}}));
     EXPECT_EQ(ammo_of(stack), 0u);
-    EXPECT_FATAL(objects().reload_weapon(owner, w, make(b)), "is not in the inventory of");
-    EXPECT_FATAL(objects().reload_weapon(owner, w, w), "already borrowed");
+    EXPECT_FATAL(objects().reload_weapon(owner, w, make(b), kAll), "is not in the inventory of");
+    EXPECT_FATAL(objects().reload_weapon(owner, w, w, kAll), "already borrowed");
 
     const auto unloaded = objects().unload_weapon(w);
     ASSERT_TRUE(unloaded);
