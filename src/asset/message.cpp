@@ -1,6 +1,7 @@
 #include "asset/message.hpp"
 
 #include "asset/text.hpp"
+#include "log/log.hpp"
 
 namespace tessarin::asset {
 namespace {
@@ -68,6 +69,12 @@ std::optional<std::string_view> Messages::text(std::int32_t id) const {
     const Message* m = get(id);
     if (!m) return std::nullopt;
     return m->text;
+}
+
+std::string text_or_empty(const Messages& msgs, std::int32_t id, std::string_view file, std::string_view log_target) {
+    if (auto text = msgs.text(id)) return std::string(*text);
+    TLOG_WARN(log_target, "{} has no message {}; showing it empty", file, id);
+    return {};
 }
 
 }  // namespace tessarin::asset

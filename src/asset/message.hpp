@@ -40,6 +40,10 @@ private:
     std::unordered_map<std::int32_t, Message> messages_;
 };
 
+// The text of a message that a screen shows: a missing one is shown empty, with a warning under
+// `log_target` that names `file`.
+std::string text_or_empty(const Messages& msgs, std::int32_t id, std::string_view file, std::string_view log_target);
+
 // The next field's bytes (line feeds dropped), or none at a clean end of the stream. Errors:
 // "misplaced delimiter" (a "}" outside a field), "field too long" (over 1024 bytes), and the
 // unexpected end of file of a stream that ends inside a field.

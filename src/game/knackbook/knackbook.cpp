@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "log/log.hpp"
 #include "ui/button.hpp"
 #include "ui/image_text.hpp"
 #include "ui/panel.hpp"
@@ -62,9 +61,7 @@ Size picture_size(const tessarin::ui::Ui& ui, std::uint16_t idx) {
 }
 
 std::string text_of(const asset::Messages& msgs, std::int32_t id) {
-    if (auto text = msgs.text(id)) return std::string(*text);
-    TLOG_WARN(kLogTarget, "{} has no message {}; showing it empty", kMessageFile, id);
-    return {};
+    return asset::text_or_empty(msgs, id, kMessageFile, kLogTarget);
 }
 
 ButtonText label(std::string text, HorzAlign horz, graphics::geometry::Point pos) {
