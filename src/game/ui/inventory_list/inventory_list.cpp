@@ -17,13 +17,12 @@ using graphics::geometry::Point;
 using graphics::geometry::Rect;
 using inventory::InventoryCommand;
 using tessarin::ui::HandleEvent;
+using tessarin::ui::kLeftButton;
+using tessarin::ui::kRightButton;
 using tessarin::ui::UiCommandData;
 using tessarin::ui::UiEvent;
 
 namespace {
-
-constexpr std::uint8_t kLeftButton = 1;
-constexpr std::uint8_t kRightButton = 3;
 
 constexpr graphics::font::FontKey kCountFont{1, graphics::font::FontKind::Aaf};
 constexpr graphics::color::Rgb15 kCountColor{31, 31, 31};
