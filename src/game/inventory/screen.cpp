@@ -261,7 +261,7 @@ void InventoryScreen::action(const InventoryCommand::Action& a, const rpg::Rpg& 
 void InventoryScreen::scroll(bool up, tessarin::ui::Ui& ui) {
     {
         auto list = ui.widget_mut<InventoryList>(open_->w.main_list);
-        const std::size_t limit = list->items.size() > list->visible() ? list->items.size() - list->visible() : 0;
+        const std::size_t limit = last_scroll(list->items.size(), list->visible());
         const std::size_t next = up ? (list->scroll > 0 ? list->scroll - 1 : 0) : list->scroll + 1;
         list->scroll = std::min(next, limit);
     }
@@ -273,7 +273,7 @@ void InventoryScreen::update_scroll_buttons(tessarin::ui::Ui& ui) {
     bool can_down = false;
     {
         auto list = ui.widget_ref<InventoryList>(open_->w.main_list);
-        const std::size_t limit = list->items.size() > list->visible() ? list->items.size() - list->visible() : 0;
+        const std::size_t limit = last_scroll(list->items.size(), list->visible());
         can_up = list->scroll > 0;
         can_down = list->scroll < limit;
     }
@@ -340,7 +340,7 @@ void InventoryScreen::sync_lists(const rpg::Rpg& rpg, tessarin::ui::Ui& ui) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto list = ui.widget_mut<InventoryList>(lists()[i].second);
         const std::size_t remembered = list->scroll;
-        const std::size_t limit = rows[i].size() > list->visible() ? rows[i].size() - list->visible() : 0;
+        const std::size_t limit = last_scroll(rows[i].size(), list->visible());
         list->items = std::move(rows[i]);
         list->scroll = i == 0 ? std::min(remembered, limit) : 0;
     }
@@ -355,6 +355,10 @@ std::array<std::pair<ItemPlace, Handle>, 4> InventoryScreen::lists() const {
              {ItemPlace::equipment(EquipmentSlot::Armor), w.wearing},
              {ItemPlace::equipment(EquipmentSlot::LeftHand), w.left_hand},
              {ItemPlace::equipment(EquipmentSlot::RightHand), w.right_hand}}};
+}
+
+std::size_t InventoryScreen::last_scroll(std::size_t rows, std::size_t visible) {
+    return rows > visible ? rows - visible : 0;
 }
 
 std::size_t InventoryScreen::list_index(ItemPlace place) {

@@ -144,6 +144,8 @@ private:
     // The four lists with their places, the main list first, each at its `list_index`.
     std::array<std::pair<ItemPlace, util::Handle>, 4> lists() const;
     static std::size_t list_index(ItemPlace place);
+    // The largest scroll that still fills the list's rows.
+    static std::size_t last_scroll(std::size_t rows, std::size_t visible);
     std::optional<ItemPlace> place_of(util::Handle list) const;
     util::Handle list_of(ItemPlace place) const { return lists()[list_index(place)].second; }
     std::vector<InventoryStep> drop_steps(ItemPlace source, ItemPlace target, util::Handle item) const;
