@@ -19,6 +19,7 @@
 #include "game/script/context.hpp"
 #include "game/script/sid_allocator.hpp"
 #include "game/sequence/object_sequencer.hpp"
+#include "game/ui/dialog/dialog.hpp"
 #include "game/world/world.hpp"
 #include "log/log.hpp"
 #include "support/game_data.hpp"
@@ -161,6 +162,7 @@ struct GamePass {
     std::optional<game::world::World> world;
     std::optional<game::sequence::ObjectSequencer> sequencer;
     std::optional<game::script::SidAllocator> allocator;
+    std::optional<game::ui::dialog::Dialog> dialog;
     std::optional<vm::GameExt> game;
     std::vector<std::int32_t> locals = std::vector<std::int32_t>(1);
 
@@ -176,7 +178,7 @@ struct GamePass {
         world->objects.create(std::nullopt, data.proto_db()->dude(), graphics::geometry::EPoint{0, {100, 100}}, &*rpg);
         sequencer.emplace(game::world::Instant{});
         allocator.emplace(std::vector<asset::script::ScriptIId>{});
-        game.emplace(vm::GameExt{*allocator, *ui, *world, *sequencer, {}, *script_db, data.proto_db(), *rpg, 1,
+        game.emplace(vm::GameExt{*allocator, *ui, *world, *sequencer, dialog, {}, *script_db, data.proto_db(), *rpg, 1,
                                  std::nullopt});
     }
 

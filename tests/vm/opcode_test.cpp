@@ -115,19 +115,15 @@ TEST(InstructionTable, OpcodesWithoutImplementationFailTouchingNothing) {
     EXPECT_EQ(Error::unimplemented_opcode(Opcode::GsayOption).debug(), "UnimplementedOpcode(GsayOption)");
 }
 
-TEST(InstructionTable, GameOpcodesOutsideTheDialogueAreImplemented) {
-    const std::set<Opcode> dialogue = {Opcode::StartGdialog, Opcode::GsayStart, Opcode::GsayReply,
-                                       Opcode::GsayMessage,  Opcode::GiqOption, Opcode::GsayEnd,
-                                       Opcode::EndDialogue,  Opcode::MessageStr};
+TEST(InstructionTable, EveryGameOpcodeIsImplemented) {
     const instruction::InstructionTable table;
     std::size_t implemented = 0;
     for (const auto& info : instruction::kOpcodes) {
         if (info.cls != OpcodeClass::Game && info.cls != OpcodeClass::GameStub) continue;
-        if (dialogue.contains(info.opcode)) continue;
         EXPECT_NE(table.find(instruction::opcode_value(info.opcode)), &instruction::unimplemented) << info.name;
         ++implemented;
     }
-    EXPECT_EQ(implemented, 67u);
+    EXPECT_EQ(implemented, 75u);
 }
 
 TEST(InstructionTable, NoopsOnlyTrace) {

@@ -12,6 +12,7 @@
 #include "game/rpg/rpg.hpp"
 #include "game/script/sid_allocator.hpp"
 #include "game/sequence/object_sequencer.hpp"
+#include "game/ui/dialog/dialog.hpp"
 #include "game/world/world.hpp"
 #include "ui/ui.hpp"
 #include "util/slot_map.hpp"
@@ -25,6 +26,7 @@ struct GameContext {
     tessarin::ui::Ui& ui;
     world::World& world;  // borrowed for change by the game state
     sequence::ObjectSequencer& sequencer;
+    std::optional<ui::dialog::Dialog>& dialog;  // the open dialogue, if any
     util::Handle message_panel;
     rpg::Rpg& rpg;
     std::optional<util::Handle> source_obj{};  // the acting object of the event
@@ -44,6 +46,7 @@ struct GameExt {
     tessarin::ui::Ui& ui;
     game::world::World& world;
     game::sequence::ObjectSequencer& sequencer;
+    std::optional<game::ui::dialog::Dialog>& dialog;  // the game state's dialogue slot
     util::Handle message_panel;
     asset::script::ScriptDb& script_db;  // for the dialogue message files
     const asset::proto::SharedProtoDb& proto_db;

@@ -29,6 +29,7 @@ std::array<Instruction, kOpcodeCount> build_instructions() {
         impls::game::lock_inventory_entries(),
         impls::game::rules_entries(),
         impls::game::stub_entries(),
+        impls::game::dialog_entries(),
     };
     for (const auto& module : modules) {
         for (const Instruction& entry : module) {

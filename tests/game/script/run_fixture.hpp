@@ -17,6 +17,7 @@
 #include "game/rpg/rpg.hpp"
 #include "game/script/context.hpp"
 #include "game/script/scripts.hpp"
+#include "game/ui/dialog/dialog.hpp"
 #include "game/world/world.hpp"
 #include "support/game_data.hpp"
 #include "support/log_capture.hpp"
@@ -63,11 +64,16 @@ protected:
     }
     GameContext ctx() {
         scripts();
-        return GameContext{.ui = *ui_, .world = *world_, .sequencer = sequencer, .message_panel = {}, .rpg = *rpg_};
+        return GameContext{
+            .ui = *ui_, .world = *world_, .sequencer = sequencer, .dialog = dialog, .message_panel = {}, .rpg = *rpg_};
     }
     world::World& world() {
         scripts();
         return *world_;
+    }
+    tessarin::ui::Ui& ui() {
+        scripts();
+        return *ui_;
     }
 
     // The DebugMsg lines of the runs since `log` started.
@@ -75,6 +81,8 @@ protected:
 
     test::GameData data;
     sequence::ObjectSequencer sequencer{world::Instant{}};
+    // The game state's dialogue slot.
+    std::optional<ui::dialog::Dialog> dialog;
     std::shared_ptr<vm::instruction::InstructionTable> table = std::make_shared<vm::instruction::InstructionTable>();
 
 private:

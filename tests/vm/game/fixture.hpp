@@ -15,6 +15,7 @@
 #include "game/script/context.hpp"
 #include "game/script/sid_allocator.hpp"
 #include "game/sequence/object_sequencer.hpp"
+#include "game/ui/dialog/dialog.hpp"
 #include "game/world/world.hpp"
 #include "support/font_builder.hpp"
 #include "support/game_data.hpp"
@@ -83,6 +84,8 @@ protected:
     test::GameData data;
     Machine machine;
     std::vector<asset::script::ScriptIId> sids_in_use;
+    // The game state's dialogue slot.
+    std::optional<game::ui::dialog::Dialog> dialog;
 
 private:
     void open() {
@@ -107,8 +110,8 @@ private:
         world_.emplace(data.proto_db(), data.frame_db(), asset::Messages{}, fonts_, game::world::Instant{});
         world_->objects.create(std::nullopt, data.proto_db()->dude(), EPoint{0, {100, 100}}, &*rpg_);
         sequencer_.emplace(game::world::Instant{});
-        game_.emplace(GameExt{*allocator_, *ui_, *world_, *sequencer_, panel, *script_db_, data.proto_db(), *rpg_, 5,
-                              std::nullopt});
+        game_.emplace(GameExt{*allocator_, *ui_, *world_, *sequencer_, dialog, panel, *script_db_, data.proto_db(),
+                              *rpg_, 5, std::nullopt});
         machine.ext.game = &*game_;
         panel_ = panel;
     }

@@ -27,5 +27,7 @@ std::span<const Instruction> lock_inventory_entries();
 std::span<const Instruction> rules_entries();
 // The twenty stubs.
 std::span<const Instruction> stub_entries();
+// StartGdialog, GsayStart, GsayReply, GsayMessage, GiqOption, GsayEnd, EndDialogue, MessageStr.
+std::span<const Instruction> dialog_entries();
 
 }  // namespace tessarin::vm::instruction::impls::game
