@@ -6,6 +6,7 @@
 
 #include "asset/gam.hpp"
 #include "asset/script/db.hpp"
+#include "game/script/dialog_option.hpp"
 #include "game/ui/interface_bar.hpp"
 #include "game/ui/world/edge_scroller.hpp"
 #include "game/ui/world/world_view.hpp"
@@ -144,11 +145,17 @@ void GameState::new_game() {
     for (const auto& [stat, value] : kDudeBaseStats) record->base_stats[stat] = value;
 }
 
+void GameState::choose_dialog_option(util::Handle source, std::uint32_t index, tessarin::ui::Ui& ui) {
+    auto w = world->borrow_mut();
+    script::choose_dialog_option(scripts, script_context(ui, *w), source, index);
+}
+
 script::GameContext GameState::script_context(tessarin::ui::Ui& ui, world::World& w, std::optional<util::Handle> source,
                                               std::optional<util::Handle> target, std::optional<asset::Skill> skill) {
     return script::GameContext{.ui = ui,
                                .world = w,
                                .sequencer = obj_sequencer,
+                               .dialog = dialog,
                                .message_panel = message_panel,
                                .rpg = rpg,
                                .source_obj = source,

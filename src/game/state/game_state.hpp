@@ -26,6 +26,7 @@
 #include "game/script/context.hpp"
 #include "game/script/scripts.hpp"
 #include "game/sequence/object_sequencer.hpp"
+#include "game/ui/dialog/dialog.hpp"
 #include "game/world/world.hpp"
 #include "graphics/font/font.hpp"
 #include "graphics/geometry/direction.hpp"
@@ -77,6 +78,7 @@ public:
     // A command of the game's widgets. A hex pick walks the player there (running unless Shift is
     // held) or, as a preview, marks the hex when no path leads there; an edge strip scrolls the
     // camera its way and shows whether it could. An edge scroll from another widget is fatal.
+    // A dialogue option goes to `choose_dialog_option`.
     void handle_ui_command(const tessarin::ui::UiCommand& command, tessarin::ui::Ui& ui);
 
     // One frame of game logic. Unless the game is frozen (paused, a script waiting, the knackbook
@@ -91,6 +93,9 @@ public:
     // An object pick, action-menu row or skill-use screen command, answered with the world view
     // `world_view`; false for other commands.
     bool handle_action_command(const tessarin::ui::UiCommand& command, tessarin::ui::Ui& ui, util::Handle world_view);
+    // The player picked line `index` of the dialogue's options panel `source`: the option's
+    // procedure runs, or the waiting script resumes (`script::choose_dialog_option`).
+    void choose_dialog_option(util::Handle source, std::uint32_t index, tessarin::ui::Ui& ui);
 
     // The context of one script operation; the world must be borrowed by the caller for as long.
     script::GameContext script_context(tessarin::ui::Ui& ui, world::World& world,
@@ -122,6 +127,8 @@ public:
     // Indexed by the direction they scroll.
     std::array<util::Handle, 8> edge_scrollers;
     std::optional<util::Handle> hovered_object;
+    // The open conversation, lent to every script run.
+    std::optional<ui::dialog::Dialog> dialog;
     bool shift = false;
     bool paused = false;
     action::PickState picks;

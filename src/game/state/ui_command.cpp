@@ -1,5 +1,5 @@
-// The game state's answers to the commands of the widgets: the world view and the screen-edge
-// strips here, the object actions' commands in their own file.
+// The game state's answers to the commands of the widgets: the world view, the screen-edge
+// strips and the dialogue's options here, the object actions' commands in their own file.
 
 #include <algorithm>
 #include <utility>
@@ -30,6 +30,8 @@ void GameState::handle_ui_command(const tessarin::ui::UiCommand& command, tessar
         handle_hex_pick(*pick, ui);
     } else if (std::holds_alternative<UiCommandData::EdgeScroll>(command.data.kind)) {
         handle_edge_scroll(command.source, ui);
+    } else if (const auto* option = std::get_if<UiCommandData::DialogOption>(&command.data.kind)) {
+        choose_dialog_option(command.source, option->index, ui);
     } else {
         handle_action_command(command, ui, world_view);
     }
