@@ -1,6 +1,8 @@
 #include "game/action/action_list.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "asset/entity_kind.hpp"
 #include "asset/flags.hpp"
@@ -18,10 +20,12 @@ constexpr std::uint32_t kNoSkillContainer = 383;
 
 bool is_container(const Proto& proto) { return object::detail::is_item<asset::proto::Container>(proto); }
 
-// Scenery and walls: their prototypes are never containers.
-bool is_usable(const object::Object& obj) {
+// Item prototypes that are never offered for use.
+constexpr std::uint32_t kNeverUsed[] = {205, 206, 209};
+
+bool has_usable_proto(const object::Object& obj) {
     const auto proto = obj.proto_ref();
-    return proto && (*proto)->flags_ext.contains(asset::FlagExt::CanUse);
+    return proto && is_usable(**proto);
 }
 
 bool no_steal(const object::Object& obj) {
@@ -60,6 +64,11 @@ void critter_actions(const object::Objects& objects, util::Handle h, const scrip
 
 }  // namespace
 
+bool is_usable(const Proto& proto) {
+    if (std::ranges::find(kNeverUsed, proto.id.value()) != std::end(kNeverUsed)) return false;
+    return proto.flags_ext.contains(asset::FlagExt::CanUse) || is_container(proto);
+}
+
 std::vector<Action> action_list(const object::Objects& objects, util::Handle h, const script::Scripts& scripts) {
     std::vector<Action> out;
     const EntityKind kind = objects.get(h)->fid.kind();
@@ -71,12 +80,12 @@ std::vector<Action> action_list(const object::Objects& objects, util::Handle h, 
             critter_actions(objects, h, scripts, out);
             break;
         case EntityKind::Scenery:
-            if (is_usable(*objects.get(h))) out.push_back(Action::Use);
+            if (has_usable_proto(*objects.get(h))) out.push_back(Action::Use);
             out.insert(out.end(), {Action::Look, Action::Extra2, Action::UseSkill});
             break;
         case EntityKind::Wall:
             out.push_back(Action::Look);
-            if (is_usable(*objects.get(h))) out.push_back(Action::Use);
+            if (has_usable_proto(*objects.get(h))) out.push_back(Action::Use);
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "game/action/action_list.hpp"
 #include "game/inventory/rotation.hpp"
 #include "game/ui/action_menu/menu.hpp"
 #include "log/log.hpp"
@@ -40,8 +41,6 @@ constexpr Rect kWindow{80, 0, 579, 377};
 constexpr auto kRotationInterval = std::chrono::milliseconds(182);
 // Weapons of this prototype have nothing to unload.
 constexpr std::uint32_t kNoUnloadWeapon = 0x17F;
-// Item prototypes that are never offered for use from the inventory.
-constexpr std::uint32_t kNotUsable[] = {205, 206, 209};
 
 constexpr graphics::font::FontKey kFont{1, graphics::font::FontKind::Aaf};
 constexpr graphics::color::Rgb15 kTextColor{0, 31, 0};
@@ -123,11 +122,7 @@ std::vector<ui::action_menu::Entry> item_actions(const object::Object& item, Han
             if (!data) util::fatalf("weapon {} has no Item data", handle);
             if (data->ammo_count != 0) actions.push_back(Action::Unload);
         }
-        const bool container = part && part->kind() == asset::ItemKind::Container;
-        const bool excluded = std::ranges::find(kNotUsable, proto.id.value()) != std::end(kNotUsable);
-        if ((!excluded && (proto.flags_ext.contains(asset::FlagExt::CanUse) || container)) || proto.can_use()) {
-            actions.push_back(Action::Use);
-        }
+        if (action::is_usable(proto) || proto.can_use()) actions.push_back(Action::Use);
     }
     actions.push_back(Action::Extra1);
     actions.push_back(Action::Cancel);
@@ -155,7 +150,7 @@ const std::optional<PendingReload>& InventoryScreen::pending_reload() const {
 }
 
 void InventoryScreen::handle(const tessarin::ui::UiCommand& command, const rpg::Rpg& rpg, tessarin::ui::Ui& ui,
-                             sequence::Sequencer& ui_sequencer) {
+                             tessarin::sequence::Sequencer& ui_sequencer) {
     if (const auto* c = std::get_if<InventoryCommand>(&command.data.kind)) {
         if (std::holds_alternative<InventoryCommand::Hide>(c->kind)) return hide(ui);
         if (std::holds_alternative<InventoryCommand::Show>(c->kind)) return show(rpg, ui, ui_sequencer);
@@ -170,7 +165,7 @@ void InventoryScreen::handle(const tessarin::ui::UiCommand& command, const rpg::
     }
 }
 
-void InventoryScreen::show(const rpg::Rpg& rpg, tessarin::ui::Ui& ui, sequence::Sequencer& ui_sequencer) {
+void InventoryScreen::show(const rpg::Rpg& rpg, tessarin::ui::Ui& ui, tessarin::sequence::Sequencer& ui_sequencer) {
     if (open_) {
         TLOG_WARN(kLogTarget, "the inventory is already open; ignoring Show");
         return;

@@ -83,7 +83,7 @@ public:
     // for the player (fatal without one) and starts the picture turning on `ui_sequencer`; Hide
     // closes it; the other inventory and quantity-window commands act only while it is open.
     void handle(const tessarin::ui::UiCommand& command, const rpg::Rpg& rpg, tessarin::ui::Ui& ui,
-                sequence::Sequencer& ui_sequencer);
+                tessarin::sequence::Sequencer& ui_sequencer);
 
     // Shows one item's name, `text` (its description lines joined by "\n") and its weight in
     // place of the stats.
@@ -123,7 +123,7 @@ private:
         ui::inventory_list::MouseMode mouse_mode = ui::inventory_list::MouseMode::Drag;
     };
 
-    void show(const rpg::Rpg& rpg, tessarin::ui::Ui& ui, sequence::Sequencer& ui_sequencer);
+    void show(const rpg::Rpg& rpg, tessarin::ui::Ui& ui, tessarin::sequence::Sequencer& ui_sequencer);
     void hide(tessarin::ui::Ui& ui);
     void open_action_menu(util::Handle item, tessarin::ui::Ui& ui);
     void action(const InventoryCommand::Action& action, const rpg::Rpg& rpg, tessarin::ui::Ui& ui);

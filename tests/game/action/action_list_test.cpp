@@ -106,6 +106,34 @@ TEST_F(ActionListTest, PushOnlyForAScriptWithAPushProcedure) {
     EXPECT_EQ(list(pushable), (std::vector{A::Talk, A::Push, A::Look, A::Extra2, A::UseSkill, A::Cancel}));
 }
 
+TEST_F(ActionListTest, UsableByFlagOrAsAContainerExceptThreeItems) {
+    const auto can_use = static_cast<std::uint32_t>(FlagExt::CanUse);
+    const auto with_flags = [](test::ProWriter pro, std::uint32_t flags_ext) {
+        pro.flags_ext = flags_ext;
+        return pro;
+    };
+    const struct {
+        test::ProWriter pro;
+        bool usable;
+    } cases[] = {
+        {with_flags(test::ProWriter::of_item(asset::ItemKind::Misc, 1), can_use), true},
+        {test::ProWriter::of_item(asset::ItemKind::Misc, 2), false},
+        {test::ProWriter::of_item(asset::ItemKind::Container, 3), true},
+        {with_flags(test::ProWriter::of_item(asset::ItemKind::Misc, 205), can_use), false},
+        {test::ProWriter::of_item(asset::ItemKind::Container, 206), false},
+        {with_flags(test::ProWriter::of_item(asset::ItemKind::Misc, 209), can_use), false},
+        {with_flags(test::ProWriter::of_item(asset::ItemKind::Misc, 210), can_use), true},
+        {with_flags(test::ProWriter::of_scenery(asset::SceneryKind::Misc, 205), can_use), true},
+        {test::ProWriter::of_scenery(asset::SceneryKind::Misc, 206), false},
+    };
+    std::vector<ProtoId> ids;
+    for (const auto& c : cases) ids.push_back(data.proto(c.pro));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(is_usable(*data.load(ids[i])->borrow()), cases[i].usable);
+    }
+}
+
 TEST(ActionMenuEntries, EachRowEmitsItsAction) {
     const std::vector<Action> actions{A::Look, A::Cancel};
     const auto entries = menu_entries(actions);

@@ -140,10 +140,17 @@ TEST_F(ScreenTest, TheItemMenuOffersUnloadForALoadedWeaponAndUseWhenUsable) {
     ProWriter usable = ProWriter::of_item(ItemKind::Misc, 3);
     usable.flags_ext = 0x800;  // CanUse
     const ProtoId tool = item(usable, 3, "tool");
+    // One of the items never offered for use, whatever its flags; a drug always is.
+    ProWriter never_used = ProWriter::of_item(ItemKind::Misc, 205);
+    never_used.flags_ext = 0x800;
+    const ProtoId relic = item(never_used, 205, "relic");
+    const ProtoId drug = item(ProWriter::of_item(ItemKind::Drug, 206), 206, "drug");
     const Handle empty_gun = make(gun, 0);
     const Handle loaded_gun = make(gun, 5);
     const Handle a_tool = make(tool);
-    carry({{empty_gun, 1}, {loaded_gun, 1}, {a_tool, 1}});
+    const Handle a_relic = make(relic);
+    const Handle a_drug = make(drug);
+    carry({{empty_gun, 1}, {loaded_gun, 1}, {a_tool, 1}, {a_relic, 1}, {a_drug, 1}});
     open();
     inventory(InventoryCommand::ToggleMouseMode{});
 
@@ -156,6 +163,8 @@ TEST_F(ScreenTest, TheItemMenuOffersUnloadForALoadedWeaponAndUseWhenUsable) {
         {empty_gun, {Action::Look, Action::Extra1, Action::Cancel}, Action::Extra1},
         {loaded_gun, {Action::Look, Action::Unload, Action::Extra1, Action::Cancel}, Action::Cancel},
         {a_tool, {Action::Look, Action::Use, Action::Extra1, Action::Cancel}, Action::Use},
+        {a_relic, {Action::Look, Action::Extra1, Action::Cancel}, Action::Cancel},
+        {a_drug, {Action::Look, Action::Use, Action::Extra1, Action::Cancel}, Action::Use},
     };
     for (const Case& c : cases) {
         inventory(InventoryCommand::ActionMenu{c.item});
@@ -170,7 +179,7 @@ TEST_F(ScreenTest, TheItemMenuOffersUnloadForALoadedWeaponAndUseWhenUsable) {
         // Cancel, Use and Extra1 only close the menu.
         inventory(InventoryCommand::Action{c.chosen, c.item});
         EXPECT_EQ(ui().capture(), std::nullopt);
-        EXPECT_EQ(carried(), (std::vector{empty_gun, loaded_gun, a_tool}));
+        EXPECT_EQ(carried(), (std::vector{empty_gun, loaded_gun, a_tool, a_relic, a_drug}));
     }
 }
 
