@@ -100,7 +100,7 @@ GameState::GameState(fs::SharedFileSystem fs, asset::proto::SharedProtoDb proto_
       misc_msgs(std::move(misc_msgs)),
       rpg(std::move(rpg)),
       knackbook{std::move(knackbook_msgs), std::nullopt},
-      inventory_msgs(std::move(inventory_msgs)),
+      inventory(std::move(inventory_msgs), this->world),
       time(now),
       fidget(now),
       message_panel(message_panel),

@@ -21,6 +21,7 @@
 #include "game/action/context.hpp"
 #include "game/action/dispatch.hpp"
 #include "game/fidget/fidget.hpp"
+#include "game/inventory/screen.hpp"
 #include "game/knackbook/knackbook.hpp"
 #include "game/rpg/rpg.hpp"
 #include "game/script/context.hpp"
@@ -75,16 +76,20 @@ public:
     // procedures when the elevation changed and centres the camera on the player.
     void place_dude(graphics::geometry::EPoint pos, graphics::geometry::Direction direction, tessarin::ui::Ui& ui);
 
-    // A command of the game's widgets. A hex pick walks the player there (running unless Shift is
-    // held) or, as a preview, marks the hex when no path leads there; an edge strip scrolls the
-    // camera its way and shows whether it could. An edge scroll from another widget is fatal.
-    // A dialogue option goes to `choose_dialog_option`.
+    // A command of the game's widgets; the inventory screen sees each one first. A hex pick walks
+    // the player there (running unless Shift is held) or, as a preview, marks the hex when no path
+    // leads there; an edge strip scrolls the camera its way and shows whether it could. An edge
+    // scroll from another widget is fatal. Opening the inventory stops what the player was doing;
+    // in the open inventory, pointing at an item writes its look text and looking at one (or a
+    // plain click in action mode) describes it in the screen. A dialogue option goes to
+    // `choose_dialog_option`.
     void handle_ui_command(const tessarin::ui::UiCommand& command, tessarin::ui::Ui& ui);
 
     // One frame of game logic. Unless the game is frozen (paused, a script waiting, the knackbook
-    // open) the game clock advances by `delta`, the object sequencer runs and the exits the player
-    // steps on are appended to `map_exits`, and idle animations start; the UI's sequences run on
-    // `now` in every frame. More than 998 passes of emitted events in one frame are fatal.
+    // or the inventory open) the game clock advances by `delta`, the object sequencer runs and the
+    // exits the player steps on are appended to `map_exits`, and idle animations start; the UI's
+    // sequences run on `now` in every frame. More than 998 passes of emitted events in one frame
+    // are fatal.
     void update(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits, world::Instant now,
                 std::chrono::steady_clock::duration delta);
 
@@ -115,8 +120,7 @@ public:
     SharedMessages misc_msgs;
     rpg::Rpg rpg;
     knackbook::Knackbook knackbook;
-    // "game/inventry.msg", for the inventory screen.
-    asset::Messages inventory_msgs;
+    inventory::InventoryScreen inventory;
     std::optional<std::uint32_t> map_id;
     // The game clock: stands still while the game is frozen.
     world::Instant time;
@@ -145,6 +149,7 @@ private:
     void centre_on_dude(world::World& world) const;
     void handle_hex_pick(const tessarin::ui::UiCommandData::HexPick& pick, tessarin::ui::Ui& ui);
     void handle_edge_scroll(util::Handle strip, tessarin::ui::Ui& ui);
+    void handle_inventory_command(const inventory::InventoryCommand& command, tessarin::ui::Ui& ui);
     // The event loop of a running frame.
     void run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits);
     // Door changes, uses, skill uses and talks that end the player's action chains.

@@ -26,7 +26,10 @@ util::Handle dude_of(const world::World& w) {
 }  // namespace
 
 void GameState::handle_ui_command(const tessarin::ui::UiCommand& command, tessarin::ui::Ui& ui) {
-    if (const auto* pick = std::get_if<UiCommandData::HexPick>(&command.data.kind)) {
+    inventory.handle(command, rpg, ui, ui_sequencer);
+    if (const auto* c = std::get_if<inventory::InventoryCommand>(&command.data.kind)) {
+        handle_inventory_command(*c, ui);
+    } else if (const auto* pick = std::get_if<UiCommandData::HexPick>(&command.data.kind)) {
         handle_hex_pick(*pick, ui);
     } else if (std::holds_alternative<UiCommandData::EdgeScroll>(command.data.kind)) {
         handle_edge_scroll(command.source, ui);

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxEventPasses = 999;
 
 void GameState::update(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits, world::Instant now,
                        std::chrono::steady_clock::duration delta) {
-    frozen = paused || scripts.can_resume() || knackbook.window.has_value();
+    frozen = paused || scripts.can_resume() || knackbook.window.has_value() || inventory.is_open();
     if (frozen) {
         auto w = world->borrow_mut();
         obj_sequencer.sync(*w, ui);

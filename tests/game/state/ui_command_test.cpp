@@ -8,11 +8,15 @@
 #include "game/ui/world/world_view.hpp"
 #include "graphics/geometry/hex.hpp"
 #include "support/sdl_events.hpp"
+#include "ui/message_panel.hpp"
+#include "ui/panel.hpp"
 
 namespace tessarin::game::state {
 namespace {
 
+using game::ui::action_menu::Action;
 using game::ui::world::WorldView;
+using inventory::InventoryCommand;
 using graphics::geometry::Point;
 using tessarin::ui::Cursor;
 using tessarin::ui::CursorShape;
@@ -125,6 +129,120 @@ TEST_F(UiCommandTest, AStripAtTheScrollLimitShowsItsRefusedCursor) {
 TEST_F(UiCommandTest, AnEdgeScrollFromAnotherWidgetIsFatal) {
     EXPECT_FATAL(state().handle_ui_command({{UiCommandData::EdgeScroll{}}, state().world_view}, ui()),
                  "no edge strip");
+}
+
+// The interface bar's inventory button and the inventory window's done button, on the screen.
+constexpr Point kInventoryButton{227, 430};
+constexpr Point kDoneButton{524, 337};
+
+class InventoryCommandTest : public UiCommandTest {
+protected:
+    InventoryCommandTest() {
+        auto proto = state().proto_db->proto(*asset::proto::ProtoId::try_from(demo::pid::kPistol));
+        if (!proto) util::fatal(proto.error().message);
+        auto w = state().world->borrow_mut();
+        pistol = *w->objects.create(std::nullopt, *proto, std::nullopt, nullptr)->handle;
+        w->objects.inventory_insert(*w->objects.dude(), pistol, 1);
+    }
+
+    void click(Point at) {
+        ui().set_mouse_pos(at);
+        frame({test::mouse_motion(0, 0), test::mouse_down(), test::mouse_up()});
+    }
+    template <typename T>
+    void send(T kind) {
+        state().handle_ui_command({{InventoryCommand{std::move(kind)}}, {}}, ui());
+    }
+    std::vector<std::string> messages() {
+        const auto panel = ui().widget_ref<tessarin::ui::MessagePanel>(state().message_panel);
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < panel->message_count(); ++i) out.push_back(panel->message(i));
+        return out;
+    }
+    inventory::InventoryScreen::Widgets screen() { return state().inventory.widgets().value(); }
+    std::string description() {
+        return ui().widget_ref<tessarin::ui::Panel>(screen().desc_panel)->text.value_or("<none>");
+    }
+    bool describing() { return ui().widget_base_mut(screen().desc_panel)->visible; }
+
+    util::Handle pistol;
+};
+
+TEST_F(InventoryCommandTest, TheBarButtonOpensTheScreenAndTheGameStandsStillUntilDone) {
+    frame();
+    const world::Instant running = state().time;
+    click(kInventoryButton);
+    ASSERT_TRUE(state().inventory.is_open());
+    EXPECT_TRUE(state().frozen);
+    EXPECT_EQ(state().time, running);
+
+    // Wall-clock sequences go on: the picture keeps turning.
+    const auto direction = [&] { return ui().widget_base_mut(screen().picture)->background.value().direction; };
+    const auto before = direction();
+    for (int i = 0; i < 8; ++i) frame();
+    EXPECT_NE(direction(), before);
+    EXPECT_EQ(state().time, running);
+
+    click(kDoneButton);
+    EXPECT_FALSE(state().inventory.is_open());
+    EXPECT_FALSE(state().frozen);
+    EXPECT_EQ(state().time, running + kFrame);
+}
+
+TEST_F(InventoryCommandTest, OpeningTheScreenStopsThePlayerWalking) {
+    state().handle_ui_command({{UiCommandData::HexPick{EPoint{0, kOpenHex}, true}}, state().world_view}, ui());
+    const EPoint start = dude_pos();
+    for (int i = 0; i < 300 && dude_pos() == start; ++i) frame();
+    ASSERT_NE(dude_pos(), start);
+    ASSERT_TRUE(state().obj_sequencer.is_running(dude()));
+
+    send(InventoryCommand::Show{});
+    EXPECT_FALSE(state().obj_sequencer.is_running(dude()));
+    const EPoint stopped = dude_pos();
+    send(InventoryCommand::Hide{});
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(dude_pos(), stopped);
+    EXPECT_NE(stopped.point, kOpenHex);
+    // The walk's last step still put the player back on its feet.
+    EXPECT_EQ(state().world->borrow()->objects.get(dude())->fid.anim(),
+              static_cast<std::uint8_t>(asset::CritterAnim::Stand));
+}
+
+TEST_F(InventoryCommandTest, PointingAtAnItemWritesItsLookText) {
+    send(InventoryCommand::Show{});
+    const std::size_t before = messages().size();
+    send(InventoryCommand::Hover{pistol});
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back(), "\x95You see: Pistol.");
+}
+
+TEST_F(InventoryCommandTest, LookingAtAnItemOrClickingItDescribesItInTheScreen) {
+    // The pistol's full magazine adds a pound.
+    const std::string described = "Pistol\n--------------------\nA worn, reliable pistol.\nIt weighs 4 pounds.";
+    const struct {
+        std::optional<Action> action;
+        bool describes;
+    } cases[] = {{Action::Look, true}, {std::nullopt, true}, {Action::Use, false}, {Action::Extra1, false}};
+    send(InventoryCommand::Show{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action ? static_cast<int>(*c.action) : -1);
+        send(InventoryCommand::ToggleMouseMode{});  // each toggle brings the stats back
+        ASSERT_FALSE(describing());
+        send(InventoryCommand::Action{c.action, pistol});
+        EXPECT_EQ(describing(), c.describes);
+        if (c.describes) {
+            EXPECT_EQ(description(), described);
+        }
+    }
+}
+
+TEST_F(InventoryCommandTest, ALookAfterTheScreenClosedInTheSameFrameIsDropped) {
+    send(InventoryCommand::Show{});
+    test::LogCapture log;
+    send(InventoryCommand::Hide{});
+    send(InventoryCommand::Action{Action::Look, pistol});
+    EXPECT_FALSE(state().inventory.is_open());
+    EXPECT_EQ(warnings(log), std::vector<std::string>{});
 }
 
 }  // namespace
