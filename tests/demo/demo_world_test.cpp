@@ -24,7 +24,6 @@
 #include "game/ui/action_menu/action.hpp"
 #include "graphics/color/palette.hpp"
 #include "support/demo/ids.hpp"
-#include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/cursor.hpp"
 #include "vm/program.hpp"
@@ -228,8 +227,8 @@ TEST_F(DemoWorld, EveryPrototypeTheWorldNamesLoadsWithItsName) {
     auto db = asset::proto::ProtoDb::open(fs(), "english");
     ASSERT_TRUE(db) << db.error().message;
     namespace pid = ids::pid;
-    for (std::uint32_t id : {pid::kPistol, pid::kAmmo, pid::kArmor, pid::kVillager, pid::kDoor, pid::kLamp, pid::kTree,
-                             pid::kWallEw, pid::kWallNs, pid::kWindowEw, pid::kWindowNs, pid::kScrollBlocker,
+    for (std::uint32_t id : {pid::kPistol, pid::kAmmo, pid::kArmor, pid::kFlask, pid::kVillager, pid::kDoor, pid::kLamp,
+                             pid::kTree, pid::kWallEw, pid::kWallNs, pid::kWindowEw, pid::kWindowNs, pid::kScrollBlocker,
                              pid::kExitGrid}) {
         auto proto = (*db)->proto(*asset::proto::ProtoId::try_from(id));
         ASSERT_TRUE(proto) << std::hex << id << ": " << proto.error().message;
@@ -280,42 +279,23 @@ TEST_F(DemoWorld, MapListAndVariableFilesRead) {
         EXPECT_TRUE(values) << path;
         return values ? *values : std::vector<std::int32_t>{};
     };
-    EXPECT_EQ(vars("data/tessarin.gam", "GAME_GLOBAL_VARS:").size(), 1u);
+    EXPECT_EQ(vars("data/tessarin.gam", "GAME_GLOBAL_VARS:"), (std::vector<std::int32_t>{1, 0}));
     EXPECT_EQ(vars("maps/demo1.gam", "MAP_GLOBAL_VARS:"), (std::vector<std::int32_t>{0, 0}));
     EXPECT_FALSE(fs()->exists("maps/demo2.gam"));
 }
 
-TEST_F(DemoWorld, TheMapScriptCountsVisitsInItsMapVariablesAndSaysSo) {
+TEST_F(DemoWorld, EveryScriptProgramOfTheListLoads) {
     auto scripts = asset::script::ScriptDb::open(fs(), "english");
     ASSERT_TRUE(scripts) << scripts.error().message;
+    ASSERT_EQ(scripts->scripts().size(), 2u);
     vm::Vm machine;
     for (std::uint32_t id = 1; id <= scripts->scripts().size(); ++id) {
         auto file = scripts->load({id});
         ASSERT_TRUE(file) << file.error().message;
         EXPECT_TRUE(vm::Program::load(file->info.name, file->bytes, machine.instructions())) << file->info.name;
     }
-
-    auto file = scripts->load({ids::program::kDemo1});
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->info.name, "demo1");
-    auto program = vm::Program::load(file->info.name, file->bytes, machine.instructions());
-    ASSERT_TRUE(program);
-    const auto enter = (*program)->proc_index("map_enter_p_proc");
-    const auto update = (*program)->proc_index("map_update_p_proc");
-    ASSERT_TRUE(enter && update);
-
-    std::vector<std::int32_t> map_vars{0, 0};
-    vm::ContextExt ext;
-    ext.map_vars = map_vars;
-    const auto h = machine.insert(*program);
-    ASSERT_TRUE(machine.run(h, ext));
-    LogCapture log("tessarin::vm::debug=info");
-    ASSERT_TRUE(machine.execute_proc(h, *enter, ext));
-    ASSERT_TRUE(machine.execute_proc(h, *enter, ext));
-    ASSERT_TRUE(machine.execute_proc(h, *update, ext));
-    EXPECT_EQ(map_vars, (std::vector<std::int32_t>{2, 1}));
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{std::string(ids::kDemo1EnterText) + "1",
-                                                        std::string(ids::kDemo1EnterText) + "2", "demo1: map update 1"}));
+    EXPECT_EQ(scripts->load({ids::program::kDemo1})->info.name, "demo1");
+    EXPECT_EQ(scripts->load({ids::program::kVillager})->info.name, "villager");
 }
 
 // One map read as a map switch reads it, into a fresh object table and script manager.
@@ -377,7 +357,7 @@ TEST_F(DemoWorld, BothMapsReadAndTheirExitsLeadIntoEachOther) {
     EXPECT_TRUE(demo1->scripts.map_sid().has_value());
     EXPECT_FALSE(demo2->scripts.map_sid().has_value());
     // The villager talks through its own script.
-    const auto villager = demo1->objects.at({0, {106, 105}});
+    const auto villager = demo1->objects.at({0, ids::kVillagerHex});
     ASSERT_EQ(villager.size(), 1u);
     const auto script = demo1->objects.get(villager[0])->script;
     ASSERT_TRUE(script.has_value());

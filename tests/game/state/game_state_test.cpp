@@ -23,7 +23,7 @@ constexpr EPoint kOrigin{0, {0, 0}};
 
 TEST_F(GameStateTest, ANewGameHasThePlayerAndTheGlobalVariables) {
     GameState& s = state();
-    EXPECT_EQ(std::vector(s.scripts.global_vars().begin(), s.scripts.global_vars().end()), std::vector{1});
+    EXPECT_EQ(std::vector(s.scripts.global_vars().begin(), s.scripts.global_vars().end()), (std::vector{1, 0}));
     EXPECT_EQ(s.map_id, std::nullopt);
     EXPECT_EQ(dude_pos(), kOrigin);
     auto w = s.world->borrow();

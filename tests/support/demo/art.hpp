@@ -12,7 +12,7 @@ void add_tile_art(ArtBook& book);
 void add_structure_art(ArtBook& book);
 // The exit-grid marker and the (invisible) scroll blocker.
 void add_misc_art(ArtBook& book);
-// Items on the ground and their inventory pictures: pistol, ammunition, armour.
+// Items on the ground and their inventory pictures: pistol, ammunition, armour, flask.
 void add_item_art(ArtBook& book);
 // The 63 critter lines with the villager (0) and the player (62).
 void add_critter_art(ArtBook& book);

@@ -243,6 +243,17 @@ Canvas armor(int scale) {
     return c;
 }
 
+Canvas flask(int scale) {
+    Canvas c(10 * scale, 14 * scale);
+    const auto px = [scale](double v) { return v * scale; };
+    // A round tin body with a short neck and a cork.
+    c.fill_ellipse(px(5), px(9), px(4.5), px(4.5), shade(R::Grey, 11));
+    c.fill_ellipse(px(4), px(8), px(2), px(2), shade(R::Grey, 17));  // shine
+    c.fill_rect(scale * 4, scale * 2, scale * 6, scale * 5, shade(R::Grey, 9));
+    c.fill_rect(scale * 4, 0, scale * 6, scale * 2, shade(R::Wood, 8));
+    return c;
+}
+
 }  // namespace
 
 void add_tile_art(ArtBook& book) {
@@ -271,9 +282,11 @@ void add_item_art(ArtBook& book) {
     book.add(EntityKind::Item, art::kPistol, "pistol.frm", still_frm(pistol(1)));
     book.add(EntityKind::Item, art::kAmmo, "ammo.frm", still_frm(ammo_box(1)));
     book.add(EntityKind::Item, art::kArmor, "jacket.frm", still_frm(armor(1)));
+    book.add(EntityKind::Item, art::kFlask, "flask.frm", still_frm(flask(1)));
     book.add(EntityKind::Inventory, art::kPistol, "ipistol.frm", still_frm(pistol(3)));
     book.add(EntityKind::Inventory, art::kAmmo, "iammo.frm", still_frm(ammo_box(3)));
     book.add(EntityKind::Inventory, art::kArmor, "ijacket.frm", still_frm(armor(3)));
+    book.add(EntityKind::Inventory, art::kFlask, "iflask.frm", still_frm(flask(3)));
 }
 
 }  // namespace tessarin::test::demo

@@ -8,9 +8,9 @@
 
 namespace tessarin::test::demo {
 
-// Prototypes: the villager, door, lamp, tree, walls, scroll blocker and exit grid, and items
-// for later (a pistol, its ammunition, armour); their lists, their name messages and
-// "game/proto.msg".
+// Prototypes: the villager, door, lamp, tree, walls, scroll blocker and exit grid, and the
+// items demo1's map script gives the player (a pistol, its ammunition, armour, a flask); their
+// lists, their name messages and "game/proto.msg".
 void write_protos(DataSink& out);
 // The message files the game and its screens read (besides the prototype ones).
 void write_messages(DataSink& out);

@@ -42,6 +42,7 @@ inline constexpr std::uint16_t kCritterLines = 63;
 inline constexpr std::uint16_t kPistol = 0;
 inline constexpr std::uint16_t kAmmo = 1;
 inline constexpr std::uint16_t kArmor = 2;
+inline constexpr std::uint16_t kFlask = 3;
 
 // The last line of the interface list.
 inline constexpr std::uint16_t kLastInterface = 0x1B3;
@@ -52,6 +53,7 @@ namespace pid {
 inline constexpr std::uint32_t kPistol = 0x00000001;
 inline constexpr std::uint32_t kAmmo = 0x00000002;
 inline constexpr std::uint32_t kArmor = 0x00000003;
+inline constexpr std::uint32_t kFlask = 0x00000004;
 inline constexpr std::uint32_t kVillager = 0x01000001;
 inline constexpr std::uint32_t kDoor = 0x02000001;
 inline constexpr std::uint32_t kLamp = 0x02000002;
@@ -103,12 +105,25 @@ inline constexpr std::int32_t kAreaHigh = 120;
 inline constexpr graphics::geometry::Point kDemo1Arrival{100, 113};
 inline constexpr graphics::geometry::Point kDemo2Arrival{100, 86};
 inline constexpr graphics::geometry::Point kDemo1Entrance{100, 106};
+// Where the villager stands in demo1, on elevation 0.
+inline constexpr graphics::geometry::Point kVillagerHex{106, 105};
 
 // Map variables of demo1 ("maps/demo1.gam"), by index.
 inline constexpr std::int32_t kDemo1Visits = 0;
 inline constexpr std::int32_t kDemo1Updates = 1;
 
+// Game variables ("data/tessarin.gam"), by index. Map variables start afresh on every visit,
+// so what must happen once a game is counted here.
+inline constexpr std::int32_t kDemoStarted = 0;
+inline constexpr std::int32_t kDemoGifts = 1;
+
 // What demo1's map-enter procedure logs before the visit count.
 inline constexpr std::string_view kDemo1EnterText = "demo1: entered the village, visit ";
+// The message panel lines of demo1's map script: on every entry, and on the first one of a game
+// with the player's gifts.
+inline constexpr std::string_view kDemo1WelcomeLine = "You come up the path into the village.";
+inline constexpr std::string_view kDemo1GiftLine = "A pack lies by the path: a pistol, rounds, a jacket and a flask.";
+// What the villager says over its head on every map update.
+inline constexpr std::string_view kVillagerFloat = "Fine morning for it.";
 
 }  // namespace tessarin::test::demo

@@ -13,7 +13,9 @@ void write_map_list(DataSink& out) {
                                        .map("Demo Village", "demo1", {{"can_rest_here", "yes,yes,no"}})
                                        .map("Demo Yard", "demo2", {{"can_rest_here", "yes,no,no"}})
                                        .build());
-    out.data_file("data/tessarin.gam", GamWriter("GAME_GLOBAL_VARS:").var("GVAR_DEMO_STARTED", 1).build());
+    static_assert(kDemoStarted == 0 && kDemoGifts == 1);
+    out.data_file("data/tessarin.gam",
+                  GamWriter("GAME_GLOBAL_VARS:").var("GVAR_DEMO_STARTED", 1).var("GVAR_DEMO_GIFTS", 0).build());
     // demo1's map script counts in these; demo2 has no variables file.
     static_assert(kDemo1Visits == 0 && kDemo1Updates == 1);
     out.data_file("maps/demo1.gam", GamWriter("MAP_GLOBAL_VARS:").var("MVAR_VISITS", 0).var("MVAR_UPDATES", 0).build());

@@ -142,7 +142,7 @@ std::vector<std::uint8_t> demo1() {
     lamp(m, 0, {103, 103});
     tree(m, 0, {110, 96});
     tree(m, 0, {89, 108});
-    MapObject& villager = m.object(0, {106, 105}, pid::kVillager, frame_of(EntityKind::Critter, art::kVillager), kLightThru);
+    MapObject& villager = m.object(0, kVillagerHex, pid::kVillager, frame_of(EntityKind::Critter, art::kVillager), kLightThru);
     villager.direction = kSW;
     villager.data = map_data::critter({.hit_points = 28});
     villager.sid = sid::kVillager;

@@ -1,4 +1,4 @@
-// Script programs: the script list, demo1's map script and the villager's talk.
+// Script programs: the script list, demo1's map script and the villager's script.
 
 #include "support/demo/content.hpp"
 #include "support/demo/ids.hpp"
@@ -22,16 +22,39 @@ void log_with(ScriptAsm& a, std::string_view text, std::int32_t var) {
     a.push_string(text).push_int(var).op(Opcode::MapVar).op(Opcode::Add).op(Opcode::DebugMsg);
 }
 
+// Writes a line in the message panel.
+void display(ScriptAsm& a, std::string_view text) { a.push_string(text).op(Opcode::DisplayMsg); }
+
+// Creates an item of prototype `pid` under the player and puts `count` of it into the player's
+// inventory.
+void give(ScriptAsm& a, std::uint32_t pid, std::int32_t count) {
+    a.op(Opcode::DudeObj);
+    a.push_int(static_cast<std::int32_t>(pid)).op(Opcode::DudeObj).op(Opcode::TileNum).op(Opcode::DudeObj).op(Opcode::Elevation);
+    a.push_int(-1).op(Opcode::CreateObjectSid);
+    if (count == 1) a.op(Opcode::AddObjToInven);
+    else a.push_int(count).op(Opcode::AddMultObjsToInven);
+}
+
 // demo1's map script counts the visits and the map updates in its map variables and logs both.
+// Entering, it greets the player in the message panel; the first time in a game it also gives
+// the player a loaded pistol, two boxes of rounds, a jacket and a flask.
 std::vector<std::uint8_t> demo1_program() {
     ScriptAsm a;
-    const Label enter = a.label(), update = a.label();
+    const Label enter = a.label(), update = a.label(), given = a.label();
     a.proc("map_enter_p_proc", enter);
     a.proc("map_update_p_proc", update);
     a.bind(enter);
     count(a, kDemo1Visits);
     log_with(a, kDemo1EnterText, kDemo1Visits);
-    a.op(Opcode::PopReturn);
+    display(a, kDemo1WelcomeLine);
+    a.push_address(given).push_int(kDemoGifts).op(Opcode::GlobalVar).op(Opcode::Not).op(Opcode::If);
+    give(a, pid::kPistol, 1);
+    give(a, pid::kAmmo, 2);
+    give(a, pid::kArmor, 1);
+    give(a, pid::kFlask, 1);
+    display(a, kDemo1GiftLine);
+    a.push_int(kDemoGifts).push_int(1).op(Opcode::SetGlobalVar);
+    a.bind(given).op(Opcode::PopReturn);
     a.bind(update);
     count(a, kDemo1Updates);
     log_with(a, "demo1: map update ", kDemo1Updates);
@@ -40,15 +63,21 @@ std::vector<std::uint8_t> demo1_program() {
 }
 
 constexpr auto kVillagerList = static_cast<std::int32_t>(program::kVillager);
+// FloatMsg's kind for yellow text in the normal font.
+constexpr std::int32_t kFloatYellow = 8;
 
-// The villager greets the player and offers two answers: one leads to a second exchange, the
-// other to a farewell with the end option; the talk closes the window once the player is done.
+// The villager remarks on the weather over its head whenever the map updates. In a talk it
+// greets the player and offers two answers: one leads to a second exchange, the other to a
+// farewell with the end option; the talk closes the window once the player is done.
 std::vector<std::uint8_t> villager_program() {
     ScriptAsm a;
-    const Label talk = a.label(), more = a.label(), bye = a.label();
+    const Label update = a.label(), talk = a.label(), more = a.label(), bye = a.label();
+    a.proc("map_update_p_proc", update);
     a.proc("talk_p_proc", talk);
     const auto more_proc = static_cast<std::int32_t>(a.proc("villager_more", more).index());
     const auto bye_proc = static_cast<std::int32_t>(a.proc("villager_bye", bye).index());
+    a.bind(update);
+    a.op(Opcode::SelfObj).push_string(kVillagerFloat).push_int(kFloatYellow).op(Opcode::FloatMsg).op(Opcode::PopReturn);
     a.bind(talk);
     start_dialog(a, kVillagerList);
     gsay_reply(a, kVillagerList, 100);

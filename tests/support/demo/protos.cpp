@@ -86,6 +86,16 @@ void add_items(ProtoDirBuilder& protos) {
     // The player wearing it looks as before.
     a.male_fid = a.female_fid = frame_of(EntityKind::Critter, art::kPlayer);
     add(protos, pid::kArmor, "jacket.pro", armor, "Leather jacket", "Thick leather, stitched with care.");
+
+    ProWriter flask = ProWriter::of_item(ItemKind::Misc);
+    flask.fid = frame_of(EntityKind::Item, art::kFlask);
+    flask.flags_ext = kCanLook | kCanPickup;
+    flask.item.material = material(Material::Metal);
+    flask.item.size = 1;
+    flask.item.weight = 2;
+    flask.item.price = 15;
+    flask.item.inventory_fid = static_cast<std::int32_t>(frame_of(EntityKind::Inventory, art::kFlask));
+    add(protos, pid::kFlask, "flask.pro", flask, "Water flask", "A dented tin flask, full of well water.");
 }
 
 void add_critters(ProtoDirBuilder& protos) {
