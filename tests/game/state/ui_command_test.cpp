@@ -142,7 +142,8 @@ protected:
         if (!proto) util::fatal(proto.error().message);
         auto w = state().world->borrow_mut();
         pistol = *w->objects.create(std::nullopt, *proto, std::nullopt, nullptr)->handle;
-        w->objects.inventory_insert(*w->objects.dude(), pistol, 1);
+        // The pistol alone, whatever the map's scripts gave the player.
+        w->objects.get_mut(*w->objects.dude())->inventory.items = {{pistol, 1}};
     }
 
     void click(Point at) {
