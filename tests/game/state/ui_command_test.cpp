@@ -15,6 +15,7 @@ namespace tessarin::game::state {
 namespace {
 
 using game::ui::action_menu::Action;
+using game::ui::inventory_list::InventoryList;
 using game::ui::world::WorldView;
 using inventory::InventoryCommand;
 using graphics::geometry::Point;
@@ -44,6 +45,17 @@ protected:
         for (const UiCommand& c : commands) state().handle_ui_command(c, ui());
         state().update(ui(), exits, now, kFrame);
         ui().sync();
+    }
+    void click(Point at) {
+        ui().set_mouse_pos(at);
+        frame({test::mouse_motion(0, 0), test::mouse_down(), test::mouse_up()});
+    }
+    // The message panel's lines, the oldest first.
+    std::vector<std::string> messages() {
+        const auto panel = ui().widget_ref<tessarin::ui::MessagePanel>(state().message_panel);
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < panel->message_count(); ++i) out.push_back(panel->message(i));
+        return out;
     }
     // Where a hex's centre is on the screen.
     Point on_screen(Point h) {
@@ -146,19 +158,9 @@ protected:
         w->objects.get_mut(*w->objects.dude())->inventory.items = {{pistol, 1}};
     }
 
-    void click(Point at) {
-        ui().set_mouse_pos(at);
-        frame({test::mouse_motion(0, 0), test::mouse_down(), test::mouse_up()});
-    }
     template <typename T>
     void send(T kind) {
         state().handle_ui_command({{InventoryCommand{std::move(kind)}}, {}}, ui());
-    }
-    std::vector<std::string> messages() {
-        const auto panel = ui().widget_ref<tessarin::ui::MessagePanel>(state().message_panel);
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < panel->message_count(); ++i) out.push_back(panel->message(i));
-        return out;
     }
     inventory::InventoryScreen::Widgets screen() { return state().inventory.widgets().value(); }
     std::string description() {
@@ -244,6 +246,57 @@ TEST_F(InventoryCommandTest, ALookAfterTheScreenClosedInTheSameFrameIsDropped) {
     send(InventoryCommand::Action{Action::Look, pistol});
     EXPECT_FALSE(state().inventory.is_open());
     EXPECT_EQ(warnings(log), std::vector<std::string>{});
+}
+
+TEST_F(UiCommandTest, TheDemoPlayersGiftsAreShownWornAndDescribed) {
+    const auto rows = [&] {
+        std::vector<std::pair<util::Handle, std::uint32_t>> out;
+        const auto list = state().inventory.widgets().value().main_list;
+        for (const auto& row : ui().widget_ref<InventoryList>(list)->items) {
+            out.emplace_back(row.object, row.count);
+        }
+        return out;
+    };
+    const auto armor_class = [&] {
+        auto w = state().world->borrow();
+        return state().rpg.stat(asset::Stat::ArmorClass, *w->objects.get(dude()), w->objects);
+    };
+    std::vector<util::Handle> gifts;
+    for (const auto& entry : state().world->borrow()->objects.get(dude())->inventory.items) {
+        gifts.push_back(entry.object);
+    }
+    ASSERT_EQ(gifts.size(), 4u);  // the flask, the jacket, two boxes of rounds, the pistol
+    const util::Handle flask = gifts[0];
+    const util::Handle jacket = gifts[1];
+
+    click(kInventoryButton);
+    ASSERT_TRUE(state().inventory.is_open());
+    EXPECT_EQ(rows(), (std::vector<std::pair<util::Handle, std::uint32_t>>{
+                          {flask, 1}, {jacket, 1}, {gifts[2], 48}, {gifts[3], 1}}));
+
+    // Dragged from the second row onto the armour slot.
+    const std::int32_t unclad = armor_class();
+    ui().set_mouse_pos({156, 110});
+    frame({test::mouse_motion(0, 0), test::mouse_down()});
+    frame({test::mouse_motion(123, 103), test::mouse_up()});
+    {
+        const auto worn = ui().widget_ref<InventoryList>(state().inventory.widgets()->wearing);
+        ASSERT_EQ(worn->items.size(), 1u);
+        EXPECT_EQ(worn->items[0].object, jacket);
+    }
+    EXPECT_EQ(armor_class(), unclad + 15);
+
+    // In action mode, pointing at the flask names it below the map and a click describes it.
+    ui().set_mouse_pos({156, 60});
+    frame({test::mouse_motion(0, 0), test::mouse_down(SDL_BUTTON_RIGHT), test::mouse_up(SDL_BUTTON_RIGHT)});
+    frame({test::mouse_motion(1, 0)});
+    EXPECT_EQ(messages().back(), "\x95You see: Water flask.");
+    frame({test::mouse_down(), test::mouse_up()});
+    EXPECT_EQ(ui().widget_ref<tessarin::ui::Panel>(state().inventory.widgets()->desc_panel)->text,
+              "Water flask\n--------------------\nA dented tin flask, full of well water.\nIt weighs 2 pounds.");
+
+    click(kDoneButton);
+    EXPECT_FALSE(state().inventory.is_open());
 }
 
 }  // namespace
