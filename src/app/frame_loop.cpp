@@ -62,7 +62,7 @@ void FrameLoop::draw() {
     renderer.clear(graphics::color::Rgb15{0, 0, 0});
     system_.ui->render(renderer);
     if (!overlay_) return;
-    DebugInfo info = system_.game->debug_info();
+    DebugInfo info = system_.game->debug_info(*system_.ui);
     info.mouse = system_.ui->mouse_pos();
     draw_debug_text(renderer, debug_text(info));
 }

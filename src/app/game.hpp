@@ -40,8 +40,9 @@ public:
     virtual bool handle_input(const SDL_Event& event, ui::Ui& ui) = 0;
     virtual void handle_ui_command(const ui::UiCommand& command, ui::Ui& ui) = 0;
     virtual void update(const UpdateContext& ctx) = 0;
-    // The overlay's view of the game; the mouse position is the UI's, filled in by the caller.
-    virtual DebugInfo debug_info() const = 0;
+    // The overlay's view of the game, whose widgets live in `ui`; the mouse position is the UI's,
+    // filled in by the caller.
+    virtual DebugInfo debug_info(const ui::Ui& ui) const = 0;
 };
 
 // What start-up has made by the time the game state is created.

@@ -1,5 +1,6 @@
 #include "app/state_game.hpp"
 
+#include "game/ui/world/world_view.hpp"
 
 namespace tessarin::app {
 
@@ -9,11 +10,13 @@ constexpr const char* kLanguage = "english";
 
 }  // namespace
 
-DebugInfo StateGame::debug_info() const {
+DebugInfo StateGame::debug_info(const ui::Ui& ui) const {
+    // The world view keeps the hex cursor under the mouse in hex mode only.
+    const auto cursor = ui.widget_ref<game::ui::world::WorldView>(state_.world_view)->hex_cursor_pos();
     const auto w = state_.world->borrow();
     const auto grid = w->hex_grid_size();
     DebugInfo info{.mouse = {},
-                   .mouse_hex = std::nullopt,
+                   .mouse_hex = cursor ? std::optional(cursor->point) : std::nullopt,
                    .dude_hex = {-1, -1},
                    .dude_direction = graphics::geometry::Direction::NE,
                    .grid_width = static_cast<std::int32_t>(grid.width),

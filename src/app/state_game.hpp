@@ -17,9 +17,10 @@ public:
     bool handle_input(const SDL_Event& event, ui::Ui& ui) override { return state_.handle_input(event, ui); }
     void handle_ui_command(const ui::UiCommand& command, ui::Ui& ui) override { state_.handle_ui_command(command, ui); }
     void update(const UpdateContext& ctx) override { state_.update(ctx.ui, ctx.map_exits, ctx.now, ctx.delta); }
-    DebugInfo debug_info() const override;
+    DebugInfo debug_info(const ui::Ui& ui) const override;
 
     game::state::GameState& state() { return state_; }
+    const game::state::GameState& state() const { return state_; }
 
 private:
     game::state::GameState state_;

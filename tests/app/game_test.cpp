@@ -1,5 +1,7 @@
-// The program with the real game state on the demo world, inside the test process: start-up,
-// a map exit, and a conversation held with the mouse.
+// The program with the real game state on the demo world, inside the test process: start-up, a
+// map exit, and demo1 in the frame loop fed through SDL's event queue, with its frames read back
+// from the window: walking, the light and roof keys, the overlay's mouse hex, and a conversation
+// held with the mouse.
 
 #include <gtest/gtest.h>
 
@@ -7,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/clock.hpp"
 #include "app/frame_loop.hpp"
 #include "app/state_game.hpp"
+#include "demo_frame.hpp"
 #include "demo_system.hpp"
 #include "graphics/geometry/hex.hpp"
 #include "support/demo/ids.hpp"
@@ -20,6 +25,9 @@
 namespace tessarin::app {
 namespace {
 
+namespace hex = graphics::geometry::hex;
+using graphics::geometry::Point;
+using graphics::geometry::Rect;
 using test::FakeClock;
 
 TEST(StateGame, StartUpLogsSdlThenFontsThenTheFirstMapsEnterLine) {
@@ -42,47 +50,132 @@ TEST(StateGame, StartUpLogsSdlThenFontsThenTheFirstMapsEnterLine) {
 TEST(StateGame, AnExitTakesThePlayerToTheOtherMap) {
     FakeClock clock;
     System system = test::start_demo(clock, make_state_game);
-    const DebugInfo before = system.game->debug_info();
+    const DebugInfo before = system.game->debug_info(*system.ui);
     EXPECT_EQ(before.grid_width, 200);
     EXPECT_EQ(before.ambient_light, 0x10000u);
     const asset::map::MapExit exit{{asset::map::ExitTarget::Map{1}},
                                    {0, test::demo::kDemo2Arrival},
                                    graphics::geometry::Direction::SW};
     system.game->handle_map_exit(exit, *system.ui);
-    const DebugInfo after = system.game->debug_info();
+    const DebugInfo after = system.game->debug_info(*system.ui);
     EXPECT_EQ(after.dude_hex, test::demo::kDemo2Arrival);
     EXPECT_EQ(after.dude_direction, graphics::geometry::Direction::SW);
     EXPECT_EQ(static_cast<StateGame&>(*system.game).state().map_id, 1u);
 }
 
-// Talking to the demo villager with the mouse, through the frame loop: a held press opens the
-// action menu, its first row (talk) walks the player over, and the talk script holds the
-// conversation in the dialogue window until its end option.
-class VillagerConversation : public testing::Test {
+// demo1 running in the frame loop, fed through SDL's event queue.
+class Demo : public ::testing::Test {
 protected:
     void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
-    game::state::GameState& state() { return static_cast<StateGame&>(*system.game).state(); }
     static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    void move_to(graphics::geometry::Point to) {
-        const graphics::geometry::Point at = system.ui->mouse_pos();
-        push(test::mouse_motion(to.x - at.x, to.y - at.y));
-        ASSERT_TRUE(loop.pass());
+    static void press(SDL_Keycode key, int times = 1) {
+        for (int i = 0; i < times; ++i) push(test::key_down(key));
     }
+    // Moves the mouse onto a screen point, as relative motions do, and runs a pass.
+    void move_to(Point screen) {
+        const Point at = system.ui->mouse_pos();
+        push(test::mouse_motion(screen.x - at.x, screen.y - at.y));
+        pass();
+    }
+    // A press and release where the mouse is, and a pass.
     void click(std::uint8_t button = SDL_BUTTON_LEFT) {
         push(test::mouse_down(button));
         push(test::mouse_up(button));
-        ASSERT_TRUE(loop.pass());
+        pass();
     }
-    // Passes until `done` holds, at most `limit` of them.
-    template <class F>
-    bool passes_until(F done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (!loop.pass()) return false;
+    // The middle of a hex on the screen as the camera stands now.
+    Point on_screen(Point hex_pos) {
+        const Point origin = state().world->borrow()->viewport.origin;
+        const Point c = hex::center_to_screen(hex_pos);
+        return {origin.x + c.x, origin.y + c.y};
+    }
+
+    void pass() { ASSERT_TRUE(loop.pass()); }
+    // Passes until `done` holds, at most `limit` of them; how many ran, or none when `done`
+    // never held.
+    template <typename Done>
+    std::optional<int> passes_until(Done&& done, int limit) {
+        for (int n = 0; n <= limit; ++n) {
+            if (done()) return n;
+            if (n == limit || !loop.pass()) break;
         }
-        return done();
+        return std::nullopt;
     }
+    test::RgbImage frame() const { return test::read_frame(system.canvas); }
+
+    game::state::GameState& state() { return static_cast<StateGame&>(*system.game).state(); }
+    DebugInfo info() const { return system.game->debug_info(*system.ui); }
+
+    FakeClock clock;
+    System system = test::start_demo(clock, make_state_game);
+    SdlEventSource events;
+    FrameLoop loop{system, clock, events};
+};
+
+TEST_F(Demo, AClickOnAHexWalksThePlayerThereOverFrames) {
+    const Point target{100, 110};
+    pass();
+    move_to(on_screen(target));
+    click();
+    EXPECT_NE(info().dude_hex, target);
+    const auto walked = passes_until([&] { return info().dude_hex == target; }, 300);
+    ASSERT_TRUE(walked) << "the player stands at " << info().dude_hex.x << ", " << info().dude_hex.y;
+    // Four hexes take more than a few frames.
+    EXPECT_GT(*walked, 10);
+    EXPECT_EQ(state().map_id, test::demo::map::kDemo1);
+}
+
+TEST_F(Demo, WalkingOntoAnExitTakesThePlayerToDemo2) {
+    pass();
+    move_to(on_screen({100, 117}));
+    click();
+    const auto arrived = passes_until([&] { return state().map_id == test::demo::map::kDemo2; }, 600);
+    ASSERT_TRUE(arrived) << "the player stands at " << info().dude_hex.x << ", " << info().dude_hex.y;
+    EXPECT_EQ(info().dude_hex, test::demo::kDemo2Arrival);
+}
+
+TEST_F(Demo, TheOverlaysMouseHexIsTheHexCursorsInHexModeOnly) {
+    const Point pointer{150, 300};
+    move_to(pointer);
+    const Point origin = state().world->borrow()->viewport.origin;
+    EXPECT_EQ(info().mouse_hex, hex::from_screen(origin, pointer));
+    // The right button switches the world view to object mode, where no hex is under the mouse.
+    click(SDL_BUTTON_RIGHT);
+    EXPECT_EQ(info().mouse_hex, std::nullopt);
+}
+
+TEST_F(Demo, LeftBracketDarkensTheGrassEvenlyButNotTheBar) {
+    pass();
+    EXPECT_EQ(state().world->borrow()->viewport, test::demo1_start_view());
+    const test::RgbImage before = frame();
+    press(SDLK_LEFTBRACKET, 5);
+    pass();
+    const test::RgbImage after = frame();
+    EXPECT_EQ(info().ambient_light, 0x10000u - 5000);
+    EXPECT_TRUE(test::darker_evenly(before, after, test::grass_patch()));
+    EXPECT_TRUE(test::same_in(before, after, test::kBar));
+}
+
+TEST_F(Demo, RShowsTheRoofAndHidesItAgain) {
+    const auto roof = test::ramp_colours(test::demo::Ramp::Roof);
+    const Rect patch = test::roof_patch();
+    const int all = patch.width() * patch.height();
+    pass();
+    EXPECT_EQ(test::count_colours(frame(), patch, roof), 0);
+    press(SDLK_r);
+    pass();
+    EXPECT_EQ(test::count_colours(frame(), patch, roof), all);
+    press(SDLK_r);
+    pass();
+    EXPECT_EQ(test::count_colours(frame(), patch, roof), 0);
+}
+
+// Talking to the demo villager with the mouse, through the frame loop: a held press opens the
+// action menu, its first row (talk) walks the player over, and the talk script holds the
+// conversation in the dialogue window until its end option.
+class VillagerConversation : public Demo {
+protected:
     std::vector<std::string> panel_lines(std::size_t child) {
         const auto window = system.ui->widget_ref<ui::Window>(state().dialog->window());
         const auto panel = system.ui->widget_ref<ui::MessagePanel>(window->children()[child]);
@@ -95,11 +188,6 @@ protected:
         move_to({200, 342});
         click();
     }
-
-    FakeClock clock;
-    System system = test::start_demo(clock, make_state_game);
-    SdlEventSource events;
-    FrameLoop loop{system, clock, events};
 };
 
 TEST_F(VillagerConversation, APressOnTheVillagerLeadsThroughTheTalkToItsEnd) {
@@ -123,7 +211,7 @@ TEST_F(VillagerConversation, APressOnTheVillagerLeadsThroughTheTalkToItsEnd) {
     push(test::mouse_up());
     ASSERT_TRUE(passes_until([&] { return state().dialog.has_value(); }, 600));
 
-    EXPECT_TRUE(system.game->debug_info().frozen);
+    EXPECT_TRUE(info().frozen);
     EXPECT_EQ(panel_lines(2).size(), 2u);
     const graphics::geometry::Point before_talk = state().dialog->saved_origin();
     {
@@ -138,7 +226,7 @@ TEST_F(VillagerConversation, APressOnTheVillagerLeadsThroughTheTalkToItsEnd) {
     EXPECT_EQ(panel_lines(2), std::vector<std::string>{"  \x95 [Done]"});
     choose_first();
     EXPECT_FALSE(state().dialog.has_value());
-    EXPECT_FALSE(system.game->debug_info().frozen);
+    EXPECT_FALSE(info().frozen);
     EXPECT_EQ(state().world->borrow()->viewport.origin, before_talk);
     const auto before = state().time;
     ASSERT_TRUE(loop.pass());

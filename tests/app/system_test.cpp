@@ -59,7 +59,7 @@ public:
         ctx.map_exits.insert(ctx.map_exits.end(), record_.exits.begin(), record_.exits.end());
         record_.exits.clear();
     }
-    DebugInfo debug_info() const override { return record_.info; }
+    DebugInfo debug_info(const ui::Ui&) const override { return record_.info; }
 
 private:
     Record& record_;
