@@ -12,6 +12,7 @@
 
 #include "app/command_line.hpp"
 #include "support/demo_world.hpp"
+#include "support/map_writer.hpp"
 #include "support/process.hpp"
 #include "support/resource_dir.hpp"
 #include "util/version.hpp"
@@ -155,6 +156,19 @@ TEST(Program, AMissingFirstMapIsFatalWithItsPath) {
     const auto r = run({dir.path().string(), "nowhere"}, {{"SDL_VIDEODRIVER", "dummy"}});
     EXPECT_EQ(r.status, 101);
     EXPECT_NE(r.err.find(" not found: maps/nowhere.map\n"), std::string::npos) << r.err;
+}
+
+TEST(Program, ASavedGamesMapNamedOnTheCommandLineIsFatal) {
+    test::TempDir dir;
+    test::write_demo_world(dir.path());
+    test::MapWriter saved;
+    saved.name = "saved.map";
+    saved.flags = test::MapWriter::kSavegame;
+    saved.entrance_tile = 20100;
+    dir.write("data/maps/saved.map", saved.build());
+    const auto r = run({dir.path().string(), "saved"}, {{"SDL_VIDEODRIVER", "dummy"}});
+    EXPECT_EQ(r.status, 101);
+    EXPECT_NE(r.err.find("\nassertion failed: !map.savegame\n"), std::string::npos) << r.err;
 }
 
 TEST(MapName, OneLowerCaseMapSuffixIsDropped) {
