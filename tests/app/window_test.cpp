@@ -1,11 +1,14 @@
 // The program in a real window: a virtual X server without a window manager, the program with
-// its default video driver, keys typed into its window and the screen read back.
+// its default video driver, keys typed into its window and the screen read back: the overlay,
+// the light and the roofs change what it shows.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "demo_frame.hpp"
 #include "demo_system.hpp"
 #include "support/process.hpp"
 #include "support/xvfb.hpp"
@@ -48,19 +51,21 @@ protected:
     }
 
     // Reads the screen until it shows what `want` looks for, for a few seconds at most: the
-    // program draws a key's effect a frame or two after the key.
+    // program draws a key's effect a frame or two after the key. The screen that showed it.
     template <typename Want>
-    bool screen_shows(Want&& want) const {
+    std::optional<RgbImage> screen_showing(Want&& want) const {
         const Deadline deadline = deadline_in(10s);
-        while (!want(screen()))
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-        return true;
+        for (;;) {
+            RgbImage shot = screen();
+            if (want(shot)) return shot;
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        }
     }
 
     std::unique_ptr<Xvfb> xvfb_;
 };
 
-TEST_F(Window, BackquoteHidesTheOverlayAndEscapeEndsWithZero) {
+TEST_F(Window, OverlayLightAndRoofKeysShowOnTheScreenAndEscapeEndsWithZero) {
     auto env = display_env();
     env.push_back({"TESSARIN_LOG_STYLE", "never"});
     // The X libraries that SDL loads keep some memory to the end; leaks of the engine's own show
@@ -71,9 +76,23 @@ TEST_F(Window, BackquoteHidesTheOverlayAndEscapeEndsWithZero) {
     ASSERT_FALSE(window.empty()) << program.err();
     x_tool("xdotool", {"windowfocus", "--sync", window});
 
-    EXPECT_TRUE(screen_shows([](const RgbImage& shot) { return shot.width == 640 && shot.height == 480 && overlay_green(shot); }));
+    EXPECT_TRUE(screen_showing([](const RgbImage& shot) { return shot.width == 640 && shot.height == 480 && overlay_green(shot); }));
     x_tool("xdotool", {"key", "grave"});
-    EXPECT_TRUE(screen_shows([](const RgbImage& shot) { return !overlay_green(shot); }));
+    const auto lit = screen_showing([](const RgbImage& shot) { return !overlay_green(shot); });
+    ASSERT_TRUE(lit);
+
+    x_tool("xdotool", {"key", "bracketleft", "bracketleft", "bracketleft", "bracketleft", "bracketleft"});
+    EXPECT_TRUE(screen_showing([&](const RgbImage& shot) {
+        return darker_evenly(*lit, shot, grass_patch()) && same_in(*lit, shot, kBar);
+    }));
+
+    const auto roof = ramp_colours(demo::Ramp::Roof);
+    const Rect patch = roof_patch();
+    EXPECT_EQ(count_colours(*lit, patch, roof), 0);
+    x_tool("xdotool", {"key", "r"});
+    EXPECT_TRUE(screen_showing([&](const RgbImage& shot) {
+        return count_colours(shot, patch, roof) == patch.width() * patch.height();
+    }));
 
     x_tool("xdotool", {"key", "Escape"});
     EXPECT_EQ(program.wait_until(deadline_in(10s)), 0) << program.err();
