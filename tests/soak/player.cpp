@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "asset/entity_kind.hpp"
 #include "game/ui/world/world_view.hpp"
 #include "graphics/geometry/hex.hpp"
 #include "support/demo/ids.hpp"
@@ -110,7 +109,7 @@ void Player::plan_world(game::state::GameState& state, ui::Ui& ui) {
     if (roll < 18) {
         walk_near_player(state, ui);
     } else if (roll < 30) {
-        click_object(state, ui, false);
+        click_object(state, ui, false, false);
     } else if (roll < 38) {
         long_press_object(state, ui);
     } else if (roll < 48) {
@@ -128,7 +127,7 @@ void Player::plan_world(game::state::GameState& state, ui::Ui& ui) {
     } else if (roll < 90) {
         walk_to_exit(state, ui);
     } else if (roll < 95) {
-        if (const Point at = inside(kMapArea); !starts_talk(state, ui, at)) click_at(ui, at);
+        click_at(ui, inside(kMapArea));
     }
 }
 
@@ -180,13 +179,6 @@ void Player::enter_mode(game::state::GameState& state, ui::Ui& ui, bool object_m
     if (object_mode && mode.is<PickMode::Skill>()) press(ui::kRightButton, 0);
 }
 
-bool Player::starts_talk(game::state::GameState& state, ui::Ui& ui, Point point) const {
-    if (!ui.widget_ref<WorldView>(state.world_view)->mode.is<PickMode::Object>()) return false;
-    const auto w = state.world->borrow();
-    const auto obj = w->pick_object(point);
-    return obj && *obj != w->objects.dude() && w->objects.get(*obj)->fid.kind() == asset::EntityKind::Critter;
-}
-
 void Player::walk_near_player(game::state::GameState& state, ui::Ui& ui) {
     std::optional<Point> dude;
     {
@@ -220,7 +212,13 @@ void Player::walk_to_exit(game::state::GameState& state, ui::Ui& ui) {
     wait(90);
 }
 
-void Player::click_object(game::state::GameState& state, ui::Ui& ui, bool hold) {
+void Player::talk(game::state::GameState& state, ui::Ui& ui) {
+    // A click in object mode talks to whoever can talk.
+    enter_mode(state, ui, true);
+    click_object(state, ui, false, true);
+}
+
+void Player::click_object(game::state::GameState& state, ui::Ui& ui, bool hold, bool talkers_only) {
     std::vector<Point> points;
     {
         const auto w = state.world->borrow();
@@ -228,8 +226,7 @@ void Player::click_object(game::state::GameState& state, ui::Ui& ui, bool hold) 
         for (const util::Handle h : w->objects.handles()) {
             const auto obj = w->objects.get(h);
             if (!obj->pos || obj->pos->elevation != elevation || is_exit(*obj)) continue;
-            // Talking stops the game until dialogues are built.
-            if (obj->fid.kind() == asset::EntityKind::Critter && h != w->objects.dude()) continue;
+            if (talkers_only && (h == w->objects.dude() || !obj->can_talk())) continue;
             const Point centre = hex::center_to_screen(obj->pos->point);
             // A little above the hex, where a standing object's picture is.
             const Point at = offset(w->viewport.origin, centre.x, std::int64_t{centre.y} - between(0, 24));
@@ -250,7 +247,7 @@ void Player::click_object(game::state::GameState& state, ui::Ui& ui, bool hold) 
 
 void Player::long_press_object(game::state::GameState& state, ui::Ui& ui) {
     enter_mode(state, ui, true);
-    click_object(state, ui, true);
+    click_object(state, ui, true, false);
 }
 
 void Player::release_capture(ui::Ui& ui) {

@@ -49,6 +49,8 @@ public:
     void walk_to_exit(game::state::GameState& state, ui::Ui& ui);
     // A press held on an object until the action menu opens.
     void long_press_object(game::state::GameState& state, ui::Ui& ui);
+    // A click in object mode on someone the player can talk to.
+    void talk(game::state::GameState& state, ui::Ui& ui);
     // A release over a random point of the widget that holds the mouse (an action-menu row).
     void release_capture(ui::Ui& ui);
     // A click on a widget of the top screen.
@@ -75,11 +77,9 @@ private:
     void press(std::uint8_t button, int hold_frames);
     void key(SDL_Keycode key);
 
-    // Whether a click there would talk to someone, which stops the game until dialogues are
-    // built.
-    bool starts_talk(game::state::GameState& state, ui::Ui& ui, Point point) const;
     void walk_near_player(game::state::GameState& state, ui::Ui& ui);
-    void click_object(game::state::GameState& state, ui::Ui& ui, bool hold);
+    // A click, or a press held until the action menu opens, on an object in view.
+    void click_object(game::state::GameState& state, ui::Ui& ui, bool hold, bool talkers_only);
     void edge_strip(ui::Ui& ui);
     void drag_in_screen(ui::Ui& ui);
     // A point of the map area over the centre of `hex` on the player's elevation; none when it

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -52,7 +53,6 @@ constexpr std::size_t kSwitchResidentSlackKib = 20 * 1024;
 constexpr int kResidentEvery = 64;
 constexpr std::uint64_t kReportEvery = 10'000;
 
-
 // Runs `body` in a child process. The child reports its frame into `Progress`; any way it ends
 // but a clean return of none (a failed check, a fatal error, a sanitizer report, a leak, a
 // signal) comes back as the frame and how it ended.
@@ -80,6 +80,7 @@ Failure in_child(const std::function<Failure(Progress&)>& body) {
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return "waitpid failed";
     }
     const std::uint64_t frame = progress->load();
     munmap(shared, sizeof(Progress));
@@ -133,9 +134,9 @@ public:
 
     game::state::GameState& state() { return static_cast<app::StateGame&>(*system_.game).state(); }
     ui::Ui& ui() { return *system_.ui; }
-    Player& player() { return player_; }
     std::uint32_t map() { return state().map_id.value_or(~0u); }
     std::size_t maps_entered() const { return maps_entered_; }
+    std::size_t screens_opened() const { return screens_opened_; }
     // The most objects seen on each map.
     const ObjectCounts& most_objects() const { return most_objects_; }
     bool screen_open() { return ui().windows().size() > screens_from_ || ui().capture().has_value(); }
@@ -156,6 +157,8 @@ public:
         if (!loop_.pass()) return "the frame loop ended";
         ++frame_;
         if (map() != before) ++maps_entered_;
+        if (ui().windows().size() > windows_) ++screens_opened_;
+        windows_ = ui().windows().size();
         std::size_t& most = most_objects_[map()];
         most = std::max(most, state().world->borrow()->objects.handles().size());
         const auto w = state().world->borrow();
@@ -217,6 +220,11 @@ public:
                 return settle();
             },
             [&] {
+                return drive("talk to the villager", 1200, [&] { player_.talk(state(), ui()); },
+                             [&] { return state().dialog.has_value(); });
+            },
+            [&] { return settle(); },
+            [&] {
                 return drive("open an action menu", 600, [&] { player_.long_press_object(state(), ui()); },
                              [&] { return ui().capture().has_value(); });
             },
@@ -247,6 +255,8 @@ private:
     Progress& frame_;
     std::size_t screens_from_;
     std::size_t maps_entered_ = 0;
+    std::size_t screens_opened_ = 0;
+    std::size_t windows_ = 0;
     ObjectCounts most_objects_;
 };
 
@@ -279,8 +289,10 @@ Failure play(const SoakRun& run, Progress& frame) {
         }
         if (frame.load() % kReportEvery == 0) fmt::print("soak: frame {}: {}\n", frame.load(), describe(now));
     }
-    fmt::print("soak: seed {}, {} frames ({} of warm-up), {} maps entered; after the warm-up: {}; most: {}\n",
-               run.seed, frame.load(), warm_frames, session.maps_entered(), describe(warm), describe(most));
+    fmt::print("soak: seed {}, {} frames ({} of warm-up), {} maps entered, {} screens opened; after the warm-up: {}; "
+               "most: {}\n",
+               run.seed, frame.load(), warm_frames, session.maps_entered(), session.screens_opened(), describe(warm),
+               describe(most));
     return std::nullopt;
 }
 
