@@ -213,12 +213,10 @@ public:
             },
             [&] { return settle(); },
             [&] {
-                // The inventory button may still do nothing.
-                player_.click_inventory_button(ui());
-                for (int i = 0; i < 10; ++i)
-                    if (Failure f = step()) return f;
-                return settle();
+                return drive("open the inventory", 60, [&] { player_.click_inventory_button(ui()); },
+                             [&] { return screen_open(); });
             },
+            [&] { return settle(); },
             [&] {
                 return drive("talk to the villager", 1200, [&] { player_.talk(state(), ui()); },
                              [&] { return state().dialog.has_value(); });
