@@ -100,7 +100,9 @@ void handle_knackbook(const Dispatch& d, const knackbook::KnackbookCommand& comm
             use_skill_on(d.ctx, use.skill, *use.target);
         } else {
             auto view = d.ctx.ui.widget_mut<WorldView>(d.world_view);
-            view->saved_mode = view->mode;
+            // A skill chosen while another waits for its target replaces it; the click on the
+            // target still returns to the mode from before the first.
+            if (!view->mode.is<ui::world::PickMode::Skill>()) view->saved_mode = view->mode;
             view->mode = ui::world::PickMode{ui::world::PickMode::Skill{use.skill}};
         }
     }

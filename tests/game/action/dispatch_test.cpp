@@ -137,6 +137,18 @@ TEST_F(DispatchTest, ASkillWithoutTargetGoesToTheNextObjectClicked) {
     EXPECT_NE(std::find(trace.begin(), trace.end(), fmt::format("skill Science {} {}", dude, a)), trace.end());
 }
 
+TEST_F(DispatchTest, ASkillChosenWhileAnotherAwaitsItsTargetKeepsTheModeToReturnTo) {
+    place_dude(kDudeAt, critter_art());
+    using Command = knackbook::KnackbookCommand;
+    const PickMode before = mode();
+    for (const Skill skill : {Skill::Science, Skill::Traps}) {
+        knackbook.window = ui().new_window({0, 0, 10, 10}, std::nullopt);
+        handle_knackbook(dispatch(), Command{Command::UseSkill{skill, std::nullopt}});
+    }
+    EXPECT_EQ(mode(), (PickMode{PickMode::Skill{Skill::Traps}}));
+    EXPECT_EQ(ui().widget_ref<WorldView>(view())->saved_mode, before);
+}
+
 TEST_F(DispatchTest, ASecondClickOfTheSameFrameOnTheClosedScreenIsIgnored) {
     const ProtoId one = named_scenery(1);
     const Handle dude = place_dude(kDudeAt, critter_art());
