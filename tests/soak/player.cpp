@@ -133,7 +133,7 @@ void Player::plan_world(game::state::GameState& state, ui::Ui& ui) {
 
 void Player::any_key(const game::state::GameState& state) {
     // A paused game soon goes on: little happens while it stands still.
-    key(state.paused && below(2) ? SDLK_p : kKeys[static_cast<std::size_t>(below(static_cast<int>(kKeys.size())))]);
+    key(state.paused && below(2) ? SDLK_p : one_of(kKeys));
 }
 
 void Player::plan_screen(game::state::GameState& state, ui::Ui& ui) {
@@ -204,7 +204,7 @@ void Player::walk_to_exit(game::state::GameState& state, ui::Ui& ui) {
         }
     }
     if (exits.empty()) return;
-    const auto at = on_screen(state, exits[static_cast<std::size_t>(below(static_cast<int>(exits.size())))]);
+    const auto at = on_screen(state, one_of(exits));
     if (!at) return;
     enter_mode(state, ui, false);
     click_at(ui, *at);
@@ -235,7 +235,7 @@ void Player::click_object(game::state::GameState& state, ui::Ui& ui, bool hold, 
     }
     if (points.empty()) return;
     begin(ui);
-    move_to(points[static_cast<std::size_t>(below(static_cast<int>(points.size())))]);
+    move_to(one_of(points));
     if (!hold) {
         press(ui::kLeftButton, between(0, 3));
         return;
@@ -261,7 +261,7 @@ void Player::release_capture(ui::Ui& ui) {
 
 void Player::edge_strip(ui::Ui& ui) {
     begin(ui);
-    move_to(inside(kEdges[static_cast<std::size_t>(below(static_cast<int>(kEdges.size())))]));
+    move_to(inside(one_of(kEdges)));
     wait(between(1, 40));
     move_to(inside(kMapArea));
 }
@@ -271,7 +271,7 @@ Rect Player::screen_target(ui::Ui& ui) {
     std::vector<util::Handle> children = ui.widget_ref<ui::Window>(top)->children();
     std::erase_if(children, [&](util::Handle h) { return !ui.widget_base_mut(h)->visible; });
     if (children.empty()) return ui.widget_base_mut(top)->rect;
-    return ui.widget_base_mut(children[static_cast<std::size_t>(below(static_cast<int>(children.size())))])->rect;
+    return ui.widget_base_mut(one_of(children))->rect;
 }
 
 void Player::click_screen(ui::Ui& ui) {

@@ -58,9 +58,15 @@ public:
     void wait(int frames);
 
 private:
-    int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+    // 0 when n is not above 0.
+    int below(int n) { return n > 0 ? static_cast<int>(rng_() % static_cast<std::uint64_t>(n)) : 0; }
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    // The top-left corner of an empty rect.
     Point inside(const Rect& r) { return {between(r.left, r.right - 1), between(r.top, r.bottom - 1)}; }
+    template <typename Items>
+    const auto& one_of(const Items& items) {
+        return items[static_cast<std::size_t>(below(static_cast<int>(std::size(items))))];
+    }
 
     void plan(game::state::GameState& state, ui::Ui& ui);
     void plan_world(game::state::GameState& state, ui::Ui& ui);
