@@ -130,7 +130,6 @@ public:
     util::Handle world_view;
     // Indexed by the direction they scroll.
     std::array<util::Handle, 8> edge_scrollers;
-    std::optional<util::Handle> hovered_object;
     // The open conversation, lent to every script run.
     std::optional<ui::dialog::Dialog> dialog;
     bool shift = false;
