@@ -123,8 +123,8 @@ TEST_F(RulesInstructions, AnswersAndLines) {
         {Opcode::HasTrait,
          {i32(1), obj, i32(669)},
          i32(0),
-         {"debug: [@] HasTrait (Object, " + item_form + ", ItemTotalWeight) -> (Int(0))",
-          "warn: called HasTrait which is a noop stub!"}},
+         {"warn: called HasTrait which is a noop stub!",
+          "debug: [@] HasTrait (Object, " + item_form + ", ItemTotalWeight) -> (Int(0))"}},
         {Opcode::HasTrait,
          {i32(1), i32(0), i32(5)},
          i32(0),
@@ -152,12 +152,12 @@ TEST_F(RulesInstructions, AnswersAndLines) {
         {Opcode::Metarule3,
          {i32(105), i32(1), i32(2), i32(3)},
          i32(0),
-         {"debug: [@] Metarule3 (WmSubtileState, Int(1), Int(2), Int(3)) -> (0)", "warn: called Metarule3 which is a noop stub!"}},
+         {"warn: called Metarule3 which is a noop stub!", "debug: [@] Metarule3 (WmSubtileState, Int(1), Int(2), Int(3)) -> (0)"}},
         {Opcode::Metarule3,
          {i32(99), i32(0), i32(0), i32(0)},
          i32(0),
-         {"error: unknown Metarule3 ID 99", "debug: [@] Metarule3 (99, Int(0), Int(0), Int(0)) -> (0)",
-          "warn: called Metarule3 which is a noop stub!"}},
+         {"error: unknown Metarule3 ID 99", "warn: called Metarule3 which is a noop stub!",
+          "debug: [@] Metarule3 (99, Int(0), Int(0), Int(0)) -> (0)"}},
     };
     for (const auto& c : cases) {
         const std::string_view name = instruction::opcode_name(c.op);

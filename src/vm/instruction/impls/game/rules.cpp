@@ -152,7 +152,9 @@ std::int32_t object_trait(Context& ctx, HasTraitObject what, Handle who) {
             return what == HasTraitObject::AiPacket ? critter->combat.ai_packet : critter->combat.team_id;
         case HasTraitObject::Direction: return static_cast<std::int32_t>(obj->direction);
         case HasTraitObject::IsTurnedOff: return obj->flags.contains(asset::Flag::TurnedOff) ? 1 : 0;
-        case HasTraitObject::ItemTotalWeight: return 0;
+        case HasTraitObject::ItemTotalWeight:
+            stub_warning(ctx);
+            return 0;
     }
     return 0;
 }
@@ -163,7 +165,6 @@ Result<void> has_trait(Context& ctx) {
     const HasTraitKind kind = TRY(code_arg<HasTraitKind>(TRY(pop_number(ctx))));
     std::int32_t value = 0;
     std::string param_name;
-    bool stub = false;
     switch (kind) {
         case HasTraitKind::Perk: {
             const asset::Perk perk = TRY(code_arg<asset::Perk>(param));
@@ -184,7 +185,6 @@ Result<void> has_trait(Context& ctx) {
                 null_object_line(ctx);
             } else {
                 value = object_trait(ctx, what, *who);
-                stub = what == HasTraitObject::ItemTotalWeight;
             }
             break;
         }
@@ -197,7 +197,6 @@ Result<void> has_trait(Context& ctx) {
     }
     TRY(push_int(ctx, value));
     GAME_TRACE(ctx, fmt::format("{}, {}, {}", kind, opt_debug(who), param_name), ctx.prg.data_stack.top().debug());
-    if (stub) stub_warning(ctx);
     return {};
 }
 
@@ -239,8 +238,9 @@ Result<void> metarule3(Context& ctx) {
     const std::int32_t id = TRY(pop_int(ctx));
     if (!util::enum_from_u32<Metarule3>(static_cast<std::uint32_t>(id))) TLOG_ERROR(kTarget, "unknown Metarule3 ID {}", id);
     TRY(push_int(ctx, 0));
-    GAME_TRACE(ctx, fmt::format("{}, {}, {}, {}", code_debug<Metarule3>(id), a.debug(), b.debug(), c.debug()), "0");
+    // Unlike Metarule, which warns after its debug line.
     stub_warning(ctx);
+    GAME_TRACE(ctx, fmt::format("{}, {}, {}, {}", code_debug<Metarule3>(id), a.debug(), b.debug(), c.debug()), "0");
     return {};
 }
 
