@@ -27,6 +27,11 @@ bool is_file(const std::filesystem::path& p) {
 }  // namespace
 
 io::Result<SharedFileSystem> build_file_system(const std::filesystem::path& resource_dir) {
+    // Without this the first resource read would fail, naming a file rather than the directory.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(resource_dir, ec)) {
+        return std::unexpected(io::Error::not_found("resource directory not found: " + resource_dir.string()));
+    }
     // Lowest priority first, as the archives are found.
     std::vector<std::filesystem::path> archives;
     for (int n = 0; n < kMaxPatches; ++n) {
@@ -46,7 +51,6 @@ io::Result<SharedFileSystem> build_file_system(const std::filesystem::path& reso
 
     std::vector<std::unique_ptr<Provider>> providers;
     const auto data = resource_dir / "data";
-    std::error_code ec;
     if (std::filesystem::is_directory(data, ec)) {
         TLOG_INFO(kLog, "Found `data` dir");
         providers.push_back(std::make_unique<StdFileProvider>(data));

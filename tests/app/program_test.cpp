@@ -117,6 +117,21 @@ TEST(Program, BrokenArchiveIsFatalWithItsError) {
     EXPECT_NE(r.err.find("stack backtrace:"), std::string::npos);
 }
 
+TEST(Program, AResourceDirectoryThatIsNotADirectoryIsFatalAndNamed) {
+    test::TempDir dir;
+    const std::string file = dir.write("demo-world.zip", "not a directory").string();
+    for (const std::string& path : {(dir.path() / "no" / "such" / "dir").string(), file,
+                                    std::string("no-such-resource-dir")}) {
+        const auto r = run({path, "demo1"});
+        EXPECT_EQ(r.status, 101) << r.err;
+        // Named as typed, relative paths included, and before any resource is looked for.
+        EXPECT_NE(r.err.find("] Using resources dir: " + path + "\nresource directory not found: " + path + "\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("Found"), std::string::npos) << r.err;
+    }
+}
+
 TEST(Program, MissingPaletteStopsBeforeSdlStarts) {
     test::TempDir dir;
     test::write_demo_world(dir.path());

@@ -65,11 +65,14 @@ TEST(Discovery, PatchSearchStopsAtTheFirstGapAndSkipsWhatIsNotThere) {
     EXPECT_FALSE(other.file_system()->exists("p1"));
     EXPECT_TRUE(capture.messages().empty());
 
-    // Nothing at all, not even the directory: an empty stack.
-    capture.clear();
-    auto none = build_file_system(other.path() / "missing");
+    // Nothing at all: an empty stack. Without the directory itself there is no stack.
+    ResourceDir empty;
+    auto none = build_file_system(empty.path());
     ASSERT_TRUE(none);
     EXPECT_EQ((*none)->reader("color.pal").error(), io::Error::not_found("file not found: color.pal"));
+    const auto missing = empty.path() / "missing";
+    EXPECT_EQ(build_file_system(missing).error(),
+              io::Error::not_found("resource directory not found: " + missing.string()));
 }
 
 TEST(Discovery, FirstBrokenArchiveInStackOrderIsTheError) {
