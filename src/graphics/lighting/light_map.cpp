@@ -1,6 +1,7 @@
 #include "graphics/lighting/light_map.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "util/fatal.hpp"
 
@@ -26,6 +27,28 @@ constexpr Triangle kTriangles[] = {
     {{2, 3, 5}, 0, 12, false},  {{3, 4, 6}, 32, 12, false}, {{5, 6, 8}, 16, 24, false},
     {{6, 7, 9}, 48, 24, false},
 };
+
+// The columns the triangles cover in one row, first to last. They cover each row in one
+// unbroken run, from the leftmost entry any of them covers there to the rightmost.
+struct Run {
+    std::int32_t first, last;
+};
+
+constexpr std::array<Run, LightMap::kLastWrittenRow + 1> covered_runs() {
+    std::array<Run, LightMap::kLastWrittenRow + 1> runs{};
+    runs.fill({LightMap::kWidth, -1});
+    for (const Triangle& t : kTriangles) {
+        const std::int32_t* widths = t.widening ? kWidening : kNarrowing;
+        for (std::int32_t i = 0; i < kRows; ++i) {
+            const std::int32_t left = t.box_left + 16 - widths[i] / 2;
+            Run& r = runs[t.first_row + i];
+            r.first = std::min(r.first, left);
+            r.last = std::max(r.last, left + widths[i] - 1);
+        }
+    }
+    return runs;
+}
+constexpr std::array<Run, LightMap::kLastWrittenRow + 1> kCovered = covered_runs();
 
 }  // namespace
 
@@ -63,6 +86,14 @@ void LightMap::build(std::span<const std::uint32_t> levels) {
                 out[k] = static_cast<std::uint32_t>(value < 0 ? 0 : value > std::int32_t{kFullLight} ? kFullLight : value);
             }
         }
+    }
+    // Drawing reads two rows below the texel, so even a tile's own outline reaches entries beside
+    // the triangles; they take the row's nearest level rather than one an earlier tile left.
+    for (std::int32_t row = 0; row <= kLastWrittenRow; ++row) {
+        std::uint32_t* out = levels_.data() + row * kWidth;
+        const Run r = kCovered[row];
+        std::fill(out, out + r.first, out[r.first]);
+        std::fill(out + r.last + 1, out + kWidth, out[r.last]);
     }
 }
 

@@ -21,8 +21,9 @@ public:
     static constexpr std::int32_t kHeight = 41;
     // Rows 37 to 40 are never written by `build`.
     static constexpr std::int32_t kLastWrittenRow = 36;
-    // Fills the triangles from exactly ten levels (fatal otherwise); entries outside every
-    // triangle keep their earlier values. Every written entry lies in 0 to 0x10000.
+    // Fills the triangles from exactly ten levels (fatal otherwise), then the entries of each row
+    // left and right of its triangles with the row's nearest covered value, so that no entry of
+    // rows 0 to 36 keeps a level of an earlier build. Every written entry lies in 0 to 0x10000.
     void build(std::span<const std::uint32_t> levels);
     // The check `build` makes on its input, for callers that look at the levels first.
     static void check_level_count(std::span<const std::uint32_t> levels);

@@ -7,31 +7,17 @@
 namespace tessarin::graphics::lighting {
 namespace {
 
-// Whether some triangle covers entry (column, row).
-bool covered(std::int32_t column, std::int32_t row) {
-    LightMap probe;
-    const std::vector<std::uint32_t> ones(10, 1);
-    probe.build(ones);
-    return probe.at(column, row) == 1;
-}
-
-TEST(LightMap, EqualLevelsFillEveryCoveredEntryClamped) {
+TEST(LightMap, EqualLevelsFillEveryEntryUpToTheLastWrittenRowClamped) {
     for (std::uint32_t level : {0u, 655u, 0x10000u, 0x30000u}) {
         LightMap map;
-        const std::vector<std::uint32_t> levels(10, level);
-        map.build(levels);
+        map.build(std::vector<std::uint32_t>(10, level));
         const std::uint32_t expected = std::min(level, kFullLight);
         for (std::int32_t row = 0; row <= LightMap::kLastWrittenRow; ++row) {
             for (std::int32_t column = 0; column < LightMap::kWidth; ++column) {
-                if (covered(column, row)) {
-                    EXPECT_EQ(map.at(column, row), expected) << column << "," << row;
-                }
+                ASSERT_EQ(map.at(column, row), expected) << level << ": " << column << "," << row;
             }
         }
     }
-    // The diamond's middle row is covered from edge to edge, its top only in the middle.
-    EXPECT_TRUE(covered(0, 12) && covered(79, 24) && covered(40, 36));
-    EXPECT_FALSE(covered(0, 0) || covered(79, 0) || covered(40, 37));
 }
 
 TEST(LightMap, InterpolatesWithinTheTriangles) {
@@ -59,14 +45,26 @@ TEST(LightMap, InterpolatesWithinTheTriangles) {
     EXPECT_EQ(map.at(64, 12), 0u);  // -1024, clamped
 }
 
-TEST(LightMap, UncoveredEntriesKeepTheirEarlierValues) {
+// Each row's entries left and right of its triangles take the row's nearest covered value: the
+// first and last columns the triangles cover in that row.
+TEST(LightMap, EntriesBesideTheTrianglesTakeTheirRowsNearestCoveredValue) {
+    // No entry the triangles cover comes out dark, so an entry left at 0 would show.
+    const std::vector<std::uint32_t> levels = {0x10000, 0x2000, 0x8000, 0x4000, 0xC000,
+                                               0x3000, 0xE000, 0x2000, 0x6000, 0xA000};
     LightMap map;
-    map.build(std::vector<std::uint32_t>(10, 0x4000));
-    EXPECT_EQ(map.at(0, 0), 0u);  // never covered
-    map.build(std::vector<std::uint32_t>(10, 0x2000));
-    EXPECT_EQ(map.at(40, 12), 0x2000u);
-    EXPECT_EQ(map.at(0, 0), 0u);
-    EXPECT_EQ(map.at(40, 40), 0u);
+    map.build(levels);
+    const struct {
+        std::int32_t row, first, last;
+    } rows[] = {{0, 15, 48}, {2, 13, 50}, {12, 0, 64}, {24, 14, 79}, {25, 16, 79}, {36, 30, 65}};
+    for (const auto& r : rows) {
+        EXPECT_NE(map.at(r.first, r.row), map.at(r.last, r.row)) << r.row;  // shows which end is taken
+        for (std::int32_t column = 0; column < r.first; ++column) {
+            EXPECT_EQ(map.at(column, r.row), map.at(r.first, r.row)) << column << "," << r.row;
+        }
+        for (std::int32_t column = r.last + 1; column < LightMap::kWidth; ++column) {
+            EXPECT_EQ(map.at(column, r.row), map.at(r.last, r.row)) << column << "," << r.row;
+        }
+    }
 }
 
 TEST(LightMapDeathTest, NeedsExactlyTenLevels) {

@@ -48,6 +48,30 @@ TEST(DrawMultiLight, LightsEachTexelByItsLightMapEntry) {
     EXPECT_NE(s.at(40, 35), p.table[0]);
 }
 
+// A tile drawn over another: its pixels do not depend on how the first was lit, and under bright
+// light none of them comes out dark, although the art reaches past the light map's triangles.
+TEST(DrawMultiLight, ATileDrawsTheSameWhateverTileWasLitBeforeIt) {
+    const std::vector<std::uint32_t> bright = {0x10000, 0xC000, 0xE000, 0x10000, 0xC000,
+                                               0xF000,  0xD000, 0x10000, 0xC000, 0xE000};
+    const std::vector<std::uint32_t> before[] = {
+        {0, 0x10000, 0, 0x10000, 0, 0x10000, 0, 0x10000, 0, 0x10000},
+        {0x10000, 0, 0x4000, 0, 0x8000, 0, 0xC000, 0, 0x2000, 0},
+    };
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const auto& first : before) {
+        RenderScene s(80, 36);
+        const TextureHandle tile = s.texture(80, 36, std::vector<std::uint8_t>(80 * 36, lit_grey(31)));
+        s.renderer().draw_multi_light(tile, 0, 0, first);
+        s.renderer().draw_multi_light(tile, 0, 0, bright);
+        frames.push_back(frame(s));
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+    // The darkest level, 0xC000, is amount 96; a row may overshoot it by one column step (amount
+    // 1). Lit greys are ordered by brightness.
+    const std::uint8_t darkest = test::scene_palette().lighten(lit_grey(31), 95);
+    for (std::size_t i = 0; i < frames[0].size(); ++i) ASSERT_GE(frames[0][i], darkest) << i % 80 << "," << i / 80;
+}
+
 TEST(DrawMultiLight, ArtLargerThanTheMapReadsItsNearestEntries) {
     RenderScene s(100, 50);
     const std::vector<std::uint32_t> levels = {lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, lighting::kFullLight, 0x3000, lighting::kFullLight, lighting::kFullLight};
