@@ -126,6 +126,10 @@ io::Result<fs::Reader> FrameDb::open_art(EntityKind kind, std::string_view name)
     return fs_->reader(fmt::format("art/{}/{}", dir, name));
 }
 
+bool FrameDb::first_report_of_missing(FrameId id) const {
+    return cache_.borrow_mut()->reported_missing.insert(id).second;
+}
+
 io::Result<SharedFrameSet> FrameDb::get(FrameId id) const {
     auto cache = cache_.borrow_mut();
     const bool probing = probes(id);

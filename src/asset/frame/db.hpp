@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "asset/entity_kind.hpp"
@@ -51,6 +52,10 @@ public:
     // file name (a weapon animation without a weapon, a head animation above 11).
     std::optional<std::string> file_name(FrameId id) const;
 
+    // Whether `id` is reported as undrawable for the first time in the run: true once per id,
+    // so that code drawing every frame warns once about art that cannot be loaded.
+    bool first_report_of_missing(FrameId id) const;
+
     // Opens "art/<dir>/<name>", or "art/<dir>/<language>/<name>" when that exists.
     io::Result<fs::Reader> open_art(EntityKind kind, std::string_view name) const;
 
@@ -62,6 +67,7 @@ private:
         std::unordered_map<FrameId, SharedFrameSet> sets;
         // Keys of probing ids that were loaded.
         std::unordered_map<FrameId, FrameId> resolved;
+        std::unordered_set<FrameId> reported_missing;
     };
 
     FrameDb(fs::SharedFileSystem fs, std::optional<std::string> language,

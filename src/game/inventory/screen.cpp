@@ -341,7 +341,10 @@ void InventoryScreen::sync_lists(const rpg::Rpg& rpg, tessarin::ui::Ui& ui) {
     }
     update_scroll_buttons(ui);
     update_info_text(rpg, ui);
-    if (auto& picture = ui.widget_base_mut(o.w.picture)->background) picture->fid = *critter_fid;
+    if (auto& picture = ui.widget_base_mut(o.w.picture)->background) {
+        picture->fid = *critter_fid;
+        picture->object = o.critter;
+    }
 }
 
 std::array<std::pair<ItemPlace, Handle>, 4> InventoryScreen::lists() const {

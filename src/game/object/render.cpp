@@ -102,7 +102,8 @@ Sprite sprite_of(const Object& obj, Point origin, Effect effect, std::uint32_t l
                   .frame_idx = static_cast<std::uint32_t>(std::min<std::size_t>(obj.frame_idx, UINT32_MAX)),
                   .light = light,
                   .anchor = SpriteAnchor::BottomCenter,
-                  .direction = obj.direction};
+                  .direction = obj.direction,
+                  .object = obj.handle.value_or(Handle{})};
 }
 
 // The egg when its art can be loaded.

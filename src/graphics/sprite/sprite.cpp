@@ -15,11 +15,17 @@ namespace {
 
 constexpr const char* kTarget = "tessarin::graphics::sprite";
 
-// The frame set of `fid`, or none (logged) when it cannot be loaded.
-asset::frame::SharedFrameSet frame_set(const asset::frame::FrameDb& frames, asset::frame::FrameId fid) {
+// The frame set of `fid`, or none when it cannot be loaded: a warning naming the object the
+// first time the id fails for an object, a debug line otherwise.
+asset::frame::SharedFrameSet frame_set(const asset::frame::FrameDb& frames, asset::frame::FrameId fid,
+                                       util::Handle object) {
     io::Result<asset::frame::SharedFrameSet> set = frames.get(fid);
     if (set) return *set;
-    TLOG_DEBUG(kTarget, "{} not drawn: {}", fid, set.error());
+    if (object && frames.first_report_of_missing(fid)) {
+        TLOG_WARN(kTarget, "{} not drawn: {}", object, set.error());
+    } else {
+        TLOG_DEBUG(kTarget, "{} not drawn: {}", fid, set.error());
+    }
     return nullptr;
 }
 
@@ -85,7 +91,7 @@ OutlineColor outline_color(OutlineStyle style, bool translucent) {
 
 Rect Sprite::draw(render::Renderer& renderer, const asset::frame::FrameDb& frames) const {
     const Rect nothing{pos.x, pos.y, pos.x, pos.y};
-    const asset::frame::SharedFrameSet set = frame_set(frames, fid);
+    const asset::frame::SharedFrameSet set = frame_set(frames, fid, object);
     if (!set) return nothing;
     const asset::frame::FrameList& list = set->list(direction);
     const asset::frame::Frame* frame = frame_at(list, frame_idx);
@@ -108,7 +114,7 @@ Rect Sprite::draw(render::Renderer& renderer, const asset::frame::FrameDb& frame
     } else if (const auto* translucent = std::get_if<Effect::Translucent>(&effect.kind)) {
         renderer.draw_translucent(texture, left, top, tint(translucent->kind), light);
     } else if (const auto* masked = std::get_if<Effect::Masked>(&effect.kind)) {
-        const asset::frame::SharedFrameSet mask_set = frame_set(frames, masked->fid);
+        const asset::frame::SharedFrameSet mask_set = frame_set(frames, masked->fid, object);
         if (!mask_set) return nothing;
         const asset::frame::FrameList& mask_list = mask_set->list(geometry::Direction::NE);
         const asset::frame::Frame* mask = frame_at(mask_list, 0);

@@ -15,6 +15,7 @@
 #include "graphics/lighting/light_map.hpp"
 #include "graphics/render/renderer.hpp"
 #include "util/enum_table.hpp"
+#include "util/slot_map.hpp"
 
 namespace tessarin::graphics::sprite {
 
@@ -87,6 +88,9 @@ struct Sprite {
     std::uint32_t light = lighting::kFullLight;
     SpriteAnchor anchor = SpriteAnchor::TopLeft;
     geometry::Direction direction = geometry::Direction::NE;
+    // The object the sprite shows, if any: art of it that cannot be loaded is warned about,
+    // naming the object, the first time its frame id fails in the run.
+    util::Handle object{};
 
     // Draws the frame and gives the rectangle it occupies (for `Fit`, the one its anchor gives,
     // not the box). Art that cannot be loaded (the frame set or the mask's) or a frame index

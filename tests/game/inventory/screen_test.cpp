@@ -53,6 +53,7 @@ TEST_F(ScreenTest, ClosingEndsThePictureTurningAndReopeningStartsItAgain) {
     open();
     const Handle picture = w().picture;
     EXPECT_EQ(ui().widget_base_mut(picture)->background->fid, objects().get(dude())->fid);
+    EXPECT_EQ(ui().widget_base_mut(picture)->background->object, dude());  // named if its art is missing
     turn(0);
     turn(182);
     EXPECT_EQ(ui().widget_base_mut(picture)->background->direction, graphics::geometry::Direction::E);

@@ -7,6 +7,7 @@
 #include "graphics/geometry/hex.hpp"
 #include "graphics/sprite/sprite.hpp"
 #include "support/frm_writer.hpp"
+#include "support/log_capture.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/text_formats.hpp"
 #include "support/memory_reader.hpp"
@@ -149,6 +150,26 @@ TEST_F(RenderTest, InterfaceArtIsDrawnAtFullLightAndNeverTranslucent) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].op, "draw_light");
     EXPECT_EQ(calls[0].light, kFull);
+}
+
+// Art that cannot be loaded draws nothing, every frame. The first time a frame id fails, a
+// warning says which object is invisible and why; the same id says nothing more, whichever
+// object shows it.
+TEST_F(RenderTest, ArtThatCannotBeLoadedIsWarnedAboutOncePerFrameId) {
+    const FrameId standing = data.art(EntityKind::Critter, solid(2, 2));  // crit0aa.frm
+    const FrameId walking = standing.with_anim(asset::CritterAnim::Walk);
+    const FrameId jumping = standing.with_anim(asset::CritterAnim::JumpBegin);
+    const Handle critter = put(walking, {10, 10});
+    put(walking, {10, 11});
+    test::LogCapture log("warn");
+    EXPECT_TRUE(render_all().empty());
+    EXPECT_TRUE(render_all().empty());
+    objects().get_mut(critter)->fid = jumping;
+    EXPECT_TRUE(render_all().empty());
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{
+                                  fmt::format("{} not drawn: file not found: art/critters/crit0ab.frm", critter),
+                                  fmt::format("{} not drawn: file not found: art/critters/crit0ac.frm", critter),
+                              }));
 }
 
 TEST_F(RenderTest, ObjectsStandOnTheirHexCentreAndRememberWhereTheyWereDrawn) {

@@ -7,6 +7,7 @@
 
 #include "support/art_lists.hpp"
 #include "support/frm_writer.hpp"
+#include "support/log_capture.hpp"
 #include "support/render_scene.hpp"
 #include "support/resource_dir.hpp"
 
@@ -251,6 +252,7 @@ TEST_F(SpriteTest, MissingArtDrawsNothing) {
     const FrameId present = art(one_frame(test::solid_frame(2, 2, lit_grey(31))));
     const FrameId missing = missing_art();
     auto& s = scene(4, 4);
+    test::LogCapture log("warn");
     const Rect nothing{1, 2, 1, 2};
     EXPECT_EQ(draw(Sprite{.fid = missing, .pos = {1, 2}}), nothing);
     EXPECT_EQ(draw(Sprite{.fid = interface_art(99), .pos = {1, 2}}), nothing);  // no list line
@@ -259,6 +261,8 @@ TEST_F(SpriteTest, MissingArtDrawsNothing) {
     EXPECT_EQ(draw(Sprite{.fid = present, .effect = {Effect::Masked{missing, {0, 0}}}, .pos = {1, 2}}), nothing);
     EXPECT_EQ(picture(lit_grey(31)), Picture(4, "...."));
     EXPECT_EQ(s.at(0, 0), lit_grey(0));
+    // Warnings are for the art of objects; these sprites show none.
+    EXPECT_TRUE(log.messages().empty());
 }
 
 }  // namespace

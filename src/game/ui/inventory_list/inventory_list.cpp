@@ -143,7 +143,8 @@ void InventoryList::render(tessarin::ui::RenderContext& ctx) {
         if (row.fid) {
             graphics::sprite::Sprite{.fid = *row.fid,
                                      .effect = {graphics::sprite::Effect::Fit{r.width(), height}},
-                                     .pos = pos}
+                                     .pos = pos,
+                                     .object = row.object}
                 .draw(ctx.renderer, ctx.frame_db);
         }
         if (row.count >= 2) {
