@@ -45,6 +45,11 @@ inline Rect grass_patch() { return tile_middle({47, 57}); }
 inline Rect roof_patch() { return tile_middle({51, 50}, game::world::World::kRoofHeight); }
 // The interface bar's window under the view (the screen's last row is not the bar's).
 inline constexpr Rect kBar{0, 379, 640, 479};
+// The bar's button that opens the inventory, and the inventory screen's done button.
+inline constexpr Point kInventoryButton{227, 430};
+inline constexpr Point kInventoryDone{524, 337};
+// The pitch of the inventory screen's list of carried items: rows of 40 pixels, 10 between.
+inline constexpr std::int32_t kInventoryRowPitch = 50;
 
 // The screen colours of a ramp of the demo palette.
 inline std::vector<Rgb8> ramp_colours(demo::Ramp ramp) {

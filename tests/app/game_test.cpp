@@ -15,6 +15,7 @@
 #include "app/frame_loop.hpp"
 #include "app/state_game.hpp"
 #include "demo_frame.hpp"
+#include "demo_loop.hpp"
 #include "demo_system.hpp"
 #include "graphics/geometry/hex.hpp"
 #include "support/demo/ids.hpp"
@@ -64,54 +65,7 @@ TEST(StateGame, AnExitTakesThePlayerToTheOtherMap) {
 }
 
 // demo1 running in the frame loop, fed through SDL's event queue.
-class Demo : public ::testing::Test {
-protected:
-    void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
-
-    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
-    static void press(SDL_Keycode key, int times = 1) {
-        for (int i = 0; i < times; ++i) push(test::key_down(key));
-    }
-    // Moves the mouse onto a screen point, as relative motions do, and runs a pass.
-    void move_to(Point screen) {
-        const Point at = system.ui->mouse_pos();
-        push(test::mouse_motion(screen.x - at.x, screen.y - at.y));
-        pass();
-    }
-    // A press and release where the mouse is, and a pass.
-    void click(std::uint8_t button = SDL_BUTTON_LEFT) {
-        push(test::mouse_down(button));
-        push(test::mouse_up(button));
-        pass();
-    }
-    // The middle of a hex on the screen as the camera stands now.
-    Point on_screen(Point hex_pos) {
-        const Point origin = state().world->borrow()->viewport.origin;
-        const Point c = hex::center_to_screen(hex_pos);
-        return {origin.x + c.x, origin.y + c.y};
-    }
-
-    void pass() { ASSERT_TRUE(loop.pass()); }
-    // Passes until `done` holds, at most `limit` of them; how many ran, or none when `done`
-    // never held.
-    template <typename Done>
-    std::optional<int> passes_until(Done&& done, int limit) {
-        for (int n = 0; n <= limit; ++n) {
-            if (done()) return n;
-            if (n == limit || !loop.pass()) break;
-        }
-        return std::nullopt;
-    }
-    test::RgbImage frame() const { return test::read_frame(system.canvas); }
-
-    game::state::GameState& state() { return static_cast<StateGame&>(*system.game).state(); }
-    DebugInfo info() const { return system.game->debug_info(*system.ui); }
-
-    FakeClock clock;
-    System system = test::start_demo(clock, make_state_game);
-    SdlEventSource events;
-    FrameLoop loop{system, clock, events};
-};
+using Demo = test::DemoLoop;
 
 TEST_F(Demo, AClickOnAHexWalksThePlayerThereOverFrames) {
     const Point target{100, 110};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "asset/font/font.hpp"
 #include "asset/frame/db.hpp"
@@ -141,6 +142,138 @@ TEST_F(DemoWorld, VillagerAndPlayerHaveEveryAnimationTheGameShowsInSixDirections
             }
         }
     }
+}
+
+// Every way the demo world can dress and arm the player, with every animation the engine draws
+// the player with: the frame ids come from the engine's own rules (`update_armor_fid`, then the
+// animation), so an item whose art is missing fails here rather than leaving the player
+// invisible in the game.
+TEST_F(DemoWorld, ThePlayerHasArtForEveryItemInHandOrWornAndEveryAnimationInSixDirections) {
+    using A = asset::CritterAnim;
+    using game::object::EquipmentSlot;
+    using game::object::Hand;
+    using graphics::geometry::Direction;
+    const auto db = frame_db();
+    ASSERT_TRUE(db);
+    auto protos = asset::proto::ProtoDb::open(fs(), "english");
+    ASSERT_TRUE(protos) << protos.error().message;
+    auto rules = game::rpg::Rpg::create(*fs(), "english");
+    ASSERT_TRUE(rules) << rules.error().message;
+    game::object::Objects objects(200, 200, 3, db, *protos);
+    const util::Handle player =
+        *objects.create(FrameId::try_from(ids::frame_of(EntityKind::Critter, ids::art::kPlayer)), (*protos)->dude(),
+                        graphics::geometry::EPoint{0, ids::kDemo1Entrance}, &*rules)
+             ->handle;
+
+    // Every item prototype of the world, by its list.
+    std::vector<asset::proto::SharedProto> items;
+    const auto item_lines = list("proto/items/items.lst");
+    for (std::uint32_t line = 0; line < item_lines.size(); ++line) {
+        auto proto = (*protos)->proto(*asset::proto::ProtoId::try_from(line + 1));
+        ASSERT_TRUE(proto) << "item line " << line << ": " << proto.error().message;
+        items.push_back(*proto);
+    }
+    ASSERT_GE(items.size(), 4u);
+    const auto item_name = [](const asset::proto::SharedProto& p) { return p->borrow()->name.value_or("?"); };
+
+    // What the player carries in one case: nothing or any item worn (the inventory screen
+    // takes only armour there; the others must not matter), nothing or any item in either hand,
+    // and either hand the active one.
+    struct Held {
+        std::optional<std::size_t> item;
+        EquipmentSlot slot;
+    };
+    std::vector<std::vector<Held>> arrangements;
+    std::vector<std::optional<std::size_t>> any = {std::nullopt};
+    for (std::size_t i = 0; i < items.size(); ++i) any.push_back(i);
+    for (const auto worn : any) {
+        arrangements.push_back({{worn, EquipmentSlot::Armor}});
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            for (EquipmentSlot hand : {EquipmentSlot::LeftHand, EquipmentSlot::RightHand}) {
+                arrangements.push_back({{worn, EquipmentSlot::Armor}, {i, hand}});
+            }
+        }
+    }
+
+    // Every animation the engine draws the player with: standing (also the inventory's turning
+    // picture and the idle fidget), walking and running (to a hex, to an object, to a talk), the
+    // hand animations of using an object or a skill, and with a weapon in hand putting it away
+    // before the hand animation and taking it out after (the take-out art also places an armed
+    // player's stand).
+    const std::vector<A> always = {A::Stand, A::Walk, A::Running, A::MagicHandsGround, A::MagicHandsMiddle};
+    const std::vector<A> armed = {A::TakeOut, A::PutAway};
+    // The hex offsets of one step NE to NW: a walk's slides add up to whole steps, every other
+    // animation stays where it started.
+    const std::array<std::pair<int, int>, 6> steps = {{{16, -12}, {32, 0}, {16, 12}, {-16, 12}, {-32, 0}, {-16, -12}}};
+
+    std::set<std::uint32_t> checked;
+    std::set<std::uint8_t> weapons;
+    for (const auto& arrangement : arrangements) {
+        for (Hand active : {Hand::Left, Hand::Right}) {
+            std::string what = fmt::format("active hand {}", active);
+            std::vector<game::object::InventoryItem> carried;
+            for (const Held& held : arrangement) {
+                if (!held.item) continue;
+                const auto& proto = items[*held.item];
+                const util::Handle item = *objects.create(std::nullopt, proto, std::nullopt, nullptr)->handle;
+                objects.get_mut(item)->flags.insert(game::object::equipment_flag(held.slot));
+                carried.push_back({item, 1});
+                constexpr std::array<std::string_view, 3> kSlots = {"in the left hand", "in the right hand", "worn"};
+                what += fmt::format(", {} {}", item_name(proto), kSlots[static_cast<std::size_t>(held.slot)]);
+            }
+            {
+                auto p = objects.get_mut(player);
+                p->inventory.items = carried;
+                p->sub_as<game::object::Critter>()->dude->active_hand = active;
+            }
+            for (std::size_t d = 0; d < 6; ++d) {
+                objects.get_mut(player)->direction = util::enum_at<Direction>(d);
+                const FrameId standing = objects.get(player)->update_armor_fid(objects, *rules);
+                ASSERT_EQ(standing.direction(), util::enum_at<Direction>(d)) << what;
+                weapons.insert(standing.sub_id());
+                std::vector<A> anims = always;
+                if (standing.sub_id() != 0) anims.insert(anims.end(), armed.begin(), armed.end());
+                for (const A anim : anims) {
+                    const FrameId fid = standing.with_anim(anim);
+                    if (!checked.insert(fid.value()).second) continue;
+                    const std::string name = db->file_name(db->resolve_alias(fid)).value_or("no file name");
+                    SCOPED_TRACE(fmt::format("{}, {}: {}", what, fid, name));
+                    auto set = db->get(fid);
+                    ASSERT_TRUE(set) << set.error().message;
+                    EXPECT_TRUE(steady_colours(**set));
+                    const auto registry = textures_->borrow();
+                    std::set<util::Handle> pictures;
+                    int x = 0, y = 0;
+                    for (std::size_t l = 0; l < 6; ++l) {
+                        const auto& frames = (*set)->frame_lists[l].frames;
+                        ASSERT_FALSE(frames.empty()) << "direction " << l;
+                        const auto& pixels = registry->get(frames[0].texture.key()).pixels;
+                        EXPECT_TRUE(std::ranges::any_of(pixels, [](std::uint8_t p) { return p != 0; }))
+                            << "direction " << l << " shows nothing";
+                        pictures.insert(frames[0].texture.key());
+                        if (l == d) {
+                            for (const auto& f : frames) {
+                                x += f.shift.x;
+                                y += f.shift.y;
+                            }
+                        }
+                    }
+                    EXPECT_EQ(pictures.size(), 6u) << "six directions drawn apart";
+                    const auto [sx, sy] = steps[d];
+                    if (anim == A::Walk || anim == A::Running) {
+                        EXPECT_GT(x / sx, 0);
+                        EXPECT_EQ(x, x / sx * sx);
+                        EXPECT_EQ(y, x / sx * sy);
+                    } else {
+                        EXPECT_EQ(std::pair(x, y), std::pair(0, 0)) << "in place";
+                    }
+                }
+            }
+        }
+    }
+    // The pistol arms the player: its weapon animations were among the ids.
+    EXPECT_TRUE(weapons.contains(static_cast<std::uint8_t>(asset::WeaponKind::Pistol)));
+    EXPECT_TRUE(weapons.contains(0));
 }
 
 TEST_F(DemoWorld, WalkingFramesSlideOneHexStepPerCycleInEveryDirection) {

@@ -50,6 +50,15 @@ constexpr std::string_view kHeadSecond = "vfngfbnfvppp";
 
 }  // namespace
 
+std::optional<std::string> critter_file_name(std::string_view base, FrameId id) {
+    if (id.kind() != EntityKind::Critter) return std::nullopt;
+    const auto letters = critter_letters(id.anim(), id.sub_id());
+    if (!letters) return std::nullopt;
+    const auto d = id.direction();
+    if (!d) return fmt::format("{}{}{}.frm", base, letters->weapon, letters->anim);
+    return fmt::format("{}{}{}.fr{}", base, letters->weapon, letters->anim, util::enum_index(*d));
+}
+
 FrameDb::FrameDb(fs::SharedFileSystem fs, std::optional<std::string> language,
                  util::Shared<graphics::render::TextureRegistry> textures)
     : fs_(std::move(fs)), language_(std::move(language)), textures_(std::move(textures)) {}
@@ -99,13 +108,8 @@ std::optional<std::string> FrameDb::file_name(FrameId id) const {
     if (id.idx() >= list.size()) return std::nullopt;
     const std::string& base = list[id.idx()].front();
     switch (id.kind()) {
-    case EntityKind::Critter: {
-        const auto letters = critter_letters(id.anim(), id.sub_id());
-        if (!letters) return std::nullopt;
-        const auto d = id.direction();
-        if (!d) return fmt::format("{}{}{}.frm", base, letters->weapon, letters->anim);
-        return fmt::format("{}{}{}.fr{}", base, letters->weapon, letters->anim, util::enum_index(*d));
-    }
+    case EntityKind::Critter:
+        return critter_file_name(base, id);
     case EntityKind::Head: {
         const std::uint8_t a = id.anim();
         if (a >= kHeadFirst.size()) return std::nullopt;

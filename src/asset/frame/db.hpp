@@ -28,6 +28,12 @@ namespace tessarin::asset::frame {
 class FrameDb;
 using SharedFrameDb = std::shared_ptr<const FrameDb>;
 
+// The art file name of a critter id over the base name of its critters line: the base, the
+// weapon and animation letters and ".frm", or ".fr" and the direction's digit 0 to 5 when the id
+// has a direction; none for an id that is not a critter id or a weapon animation without a
+// weapon. `FrameDb::file_name` names critter art by it.
+std::optional<std::string> critter_file_name(std::string_view base, FrameId id);
+
 class FrameDb {
 public:
     // Reads "art/<dir>/<dir>.lst" of every kind, in kind order; the first list that cannot be

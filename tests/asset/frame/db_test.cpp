@@ -139,6 +139,15 @@ TEST_F(FrameDbTest, FileNamesFollowTheListsAndTheLetterCodes) {
     for (const Case& c : cases) EXPECT_EQ(db->file_name(c.id), c.name) << fmt::format("{}", c.id);
 }
 
+TEST(CritterFileName, NamesACritterIdOverAnyBaseAndNothingElse) {
+    EXPECT_EQ(critter_file_name("hero", critter(62, 0, 5)), "heroha.frm");       // Stand with a pistol
+    EXPECT_EQ(critter_file_name("hero", critter(62, 39, 5, 3)), "herohd.fr2");   // PutAway, SE
+    EXPECT_EQ(critter_file_name("hero", critter(62, 19, 5)), "heroat.frm");      // Running keeps "a"
+    EXPECT_EQ(critter_file_name("hero", critter(62, 38)), std::nullopt);         // TakeOut unarmed
+    EXPECT_EQ(critter_file_name("hero", head(0, 0)), std::nullopt);
+    EXPECT_EQ(critter_file_name("hero", generic(EntityKind::Item, 0)), std::nullopt);
+}
+
 TEST_F(FrameDbTest, DirectionsShareOneEntryUnlessPerDirectionFilesApply) {
     art(EntityKind::Critter, "hapowrab.frm", 1);
     art(EntityKind::Critter, "hapowrfj.frm", 2);

@@ -12,7 +12,8 @@ void ArtBook::line(asset::EntityKind kind, std::uint16_t line, std::string_view 
 }
 
 void ArtBook::file(asset::EntityKind kind, std::string_view name, std::vector<std::uint8_t> bytes) {
-    files_[art_path(kind, name)] = std::move(bytes);
+    const auto [at, added] = files_.try_emplace(art_path(kind, name), std::move(bytes));
+    if (!added) util::fatalf("art file {} written twice", at->first);
 }
 
 void ArtBook::add(asset::EntityKind kind, std::uint16_t line_idx, std::string_view name, std::vector<std::uint8_t> bytes) {

@@ -20,7 +20,7 @@ public:
     // Appends a list line; `line` must be the next line of the kind's list (the callers name
     // their lines in ids.hpp, so a mismatch is a broken invariant).
     void line(asset::EntityKind kind, std::uint16_t line, std::string_view name);
-    // Stores an art file of the kind (critter lines name several).
+    // Stores an art file of the kind (critter lines name several); each name once.
     void file(asset::EntityKind kind, std::string_view name, std::vector<std::uint8_t> bytes);
     // A line naming one file.
     void add(asset::EntityKind kind, std::uint16_t line, std::string_view name, std::vector<std::uint8_t> bytes);

@@ -1,29 +1,38 @@
 // Critter art: a simple person drawn in six directions, standing, walking, running and reaching
 // with the hands to the ground and to waist height. The villager and the player differ in their
-// clothes.
+// clothes. The player also has art with the pistol in hand: standing and walking with it held
+// ready, taking it out and putting it away; the other animations the engine plays with a weapon
+// in hand (running, the hand animations) are named like the unarmed ones and share their files.
 
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 #include <numbers>
+#include <span>
 
 #include "asset/enums.hpp"
+#include "asset/frame/db.hpp"
 #include "support/demo/art.hpp"
 #include "support/demo/canvas.hpp"
 #include "support/demo/ids.hpp"
 #include "support/demo/palette.hpp"
+#include "util/fatal.hpp"
 
 namespace tessarin::test::demo {
 namespace {
 
 using asset::CritterAnim;
 using asset::EntityKind;
+using asset::WeaponKind;
 using R = Ramp;
 
+// The figure's frame; armed frames are wider for the weapon held out in front (both centred on
+// the same point).
 constexpr int kWidth = 28;
+constexpr int kArmedWidth = 40;
 constexpr int kHeight = 64;
-constexpr double kMid = kWidth / 2.0;
 constexpr int kGround = kHeight - 1;
+// The held pistol's size, in units of its item picture.
+constexpr double kPistolScale = 0.5;
 
 struct Clothes {
     Ramp shirt;
@@ -48,12 +57,17 @@ struct Pose {
     double reach = 0;       // 0 .. 1: reaching forward at waist height
     double lean = 0;        // pixels the shoulders lean forward
     int bob = 0;            // pixels the body rises
+    double hold = 0;        // 0 .. 1: the near hand brings the weapon from the hip to held ready
 };
 
 struct Figure {
     const Clothes& clothes;
     Facing facing;
     Pose pose;
+    bool armed = false;  // the near hand holds the pistol while it is off the hip
+
+    int width() const { return armed ? kArmedWidth : kWidth; }
+    double mid() const { return width() / 2.0; }
 
     double y_of(double height) const { return kGround - height - pose.bob; }
     double half_width() const { return facing.front == 0 ? 4 : 6; }
@@ -72,9 +86,9 @@ struct Figure {
             // side 1 is the leg nearer the viewer (drawn last).
             const double forward = pose.stride * side * facing.fx * spread;
             const double apart = facing.front == 0 ? 0.5 * side : 2.5 * side;
-            const double foot_x = kMid + apart + forward;
+            const double foot_x = mid() + apart + forward;
             const double foot_y = kGround - (pose.stride * side > 0 ? pose.lift : 0);
-            const Vec from{kMid + apart * 0.8, hip}, to{foot_x, foot_y - 2};
+            const Vec from{mid() + apart * 0.8, hip}, to{foot_x, foot_y - 2};
             limb(c, from, to, 4.2, shade(clothes.trousers, side > 0 ? 7 : 5));
             c.fill_rect(static_cast<int>(foot_x - 2 + (facing.front == 0 ? facing.fx : 0)), static_cast<int>(foot_y - 1),
                         static_cast<int>(foot_x + 2 + (facing.front == 0 ? facing.fx : 0)), static_cast<int>(foot_y + 1),
@@ -84,38 +98,56 @@ struct Figure {
 
     Vec shoulder(int side) const {
         const double lean = pose.lean * facing.fx + pose.bend * 4 * facing.fx;
-        const double x = facing.front == 0 ? kMid + lean + side * 1.0 : kMid + lean + side * (half_width() - 1);
+        const double x = facing.front == 0 ? mid() + lean + side * 1.0 : mid() + lean + side * (half_width() - 1);
         return {x, y_of(43 - pose.bend * 12)};
     }
 
     Vec hand(int side) const {
         const Vec s = shoulder(side);
         if (pose.bend > 0 && side > 0) {
-            return {kMid + facing.fx * (3 + pose.bend * 6), y_of(std::max(3.0, 24 - pose.bend * 22))};
+            return {mid() + facing.fx * (3 + pose.bend * 6), y_of(std::max(3.0, 24 - pose.bend * 22))};
         }
         if (pose.reach > 0 && side > 0) {
             return {s.x + facing.fx * (2 + pose.reach * 8), y_of(30 - pose.bend * 12) + facing.front * pose.reach * 2};
         }
         const double swing = pose.swing * side * (facing.front == 0 ? 4 : 1.5) * facing.fx;
-        return {s.x + swing + (facing.front == 0 ? 0 : side * 0.5), y_of(25 - pose.bend * 10)};
+        const Vec rest{s.x + swing + (facing.front == 0 ? 0 : side * 0.5), y_of(25 - pose.bend * 10)};
+        if (pose.hold > 0 && side > 0) {
+            // Held ready: the forearm forward at the waist.
+            const Vec ready{s.x + facing.fx * 6, y_of(31) + facing.front * 1.5};
+            return {rest.x + (ready.x - rest.x) * pose.hold, rest.y + (ready.y - rest.y) * pose.hold};
+        }
+        return rest;
+    }
+
+    // The pistol's item picture, small, its grip in the hand and its muzzle the way the figure
+    // faces.
+    void pistol(Canvas& c, Vec h) const {
+        const Canvas right = pistol_picture(kPistolScale);
+        const bool east = facing.fx > 0;
+        const double grip_x = 4 * kPistolScale, grip_y = 6 * kPistolScale;
+        const double x = east ? h.x - grip_x : h.x - (right.width() - grip_x);
+        c.blit(east ? right : right.mirrored(), static_cast<int>(std::lround(x)),
+               static_cast<int>(std::lround(h.y - grip_y)));
     }
 
     void arm(Canvas& c, int side) const {
         const Vec s = shoulder(side), h = hand(side);
         limb(c, s, h, 3.2, shade(clothes.shirt, side > 0 ? 9 : 6));
+        if (armed && side > 0 && pose.hold > 0) pistol(c, h);
         c.fill_ellipse(h.x, h.y, 1.8, 1.8, shade(R::Skin, side > 0 ? 7 : 5));
     }
 
     void torso(Canvas& c) const {
         const double hip = y_of(25 - pose.bend * 7), top = shoulder(1).y - 1;
-        const double lean = shoulder(1).x - (facing.front == 0 ? kMid + 1 : kMid + half_width() - 1);
+        const double lean = shoulder(1).x - (facing.front == 0 ? mid() + 1 : mid() + half_width() - 1);
         const double w = half_width();
-        c.fill_polygon({{kMid - w + lean, top}, {kMid + w + lean, top}, {kMid + w - 0.5, hip}, {kMid - w + 0.5, hip}},
+        c.fill_polygon({{mid() - w + lean, top}, {mid() + w + lean, top}, {mid() + w - 0.5, hip}, {mid() - w + 0.5, hip}},
                        shade(clothes.shirt, 7));
         // The lit right-hand side and a belt.
-        c.fill_polygon({{kMid + lean + 1, top}, {kMid + w + lean, top}, {kMid + w - 0.5, hip}, {kMid + 1, hip}},
+        c.fill_polygon({{mid() + lean + 1, top}, {mid() + w + lean, top}, {mid() + w - 0.5, hip}, {mid() + 1, hip}},
                        shade(clothes.shirt, 10));
-        c.fill_rect(static_cast<int>(kMid - w + 1), static_cast<int>(hip) - 2, static_cast<int>(kMid + w), static_cast<int>(hip),
+        c.fill_rect(static_cast<int>(mid() - w + 1), static_cast<int>(hip) - 2, static_cast<int>(mid() + w), static_cast<int>(hip),
                     shade(R::Wood, 4));
     }
 
@@ -147,18 +179,21 @@ struct Figure {
     }
 
     Canvas draw() const {
-        Canvas c(kWidth, kHeight);
-        // Far parts first: the far arm behind the body, the near arm in front of it.
+        Canvas c(width(), kHeight);
+        // Far parts first: the far arm behind the body, the near arm in front of it, unless it
+        // holds the weapon out ahead of a figure seen from the back.
+        const bool held_behind = armed && pose.hold > 0 && facing.front < 0;
         arm(c, -1);
+        if (held_behind) arm(c, 1);
         legs(c);
         torso(c);
         head(c);
-        arm(c, 1);
+        if (!held_behind) arm(c, 1);
         // A dark rim keeps the figure readable on grass and stone alike.
         Canvas out = c;
         const std::uint8_t rim = shade(R::Grey, 2);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x)
                 if (!c.at(x, y) && (c.at(x - 1, y) || c.at(x + 1, y) || c.at(x, y - 1) || c.at(x, y + 1))) out.set(x, y, rim);
         return out;
     }
@@ -173,6 +208,7 @@ struct Slide {
 
 struct Animation {
     CritterAnim anim;
+    WeaponKind weapon;  // Unarmed: no weapon in hand
     int frames;
     std::uint16_t fps;
     // The pose of frame k of `frames`.
@@ -202,18 +238,50 @@ double arc(int k, int n) { return std::sin(std::numbers::pi * k / (n - 1)); }
 Pose hands_ground(int k, int n) { return {.bend = arc(k, n)}; }
 Pose hands_middle(int k, int n) { return {.reach = arc(k, n)}; }
 
-constexpr std::array<Animation, 5> kAnimations = {{
-    {CritterAnim::Stand, 1, 10, standing, {0, {0, 0}}, {0, {0, 0}}},
-    {CritterAnim::Walk, 8, 10, walking, {8, {0, 0}}, {4, {3, 3}}},
-    {CritterAnim::MagicHandsGround, 6, 10, hands_ground, {0, {0, 0}}, {0, {0, 0}}},
-    {CritterAnim::MagicHandsMiddle, 6, 10, hands_middle, {0, {0, 0}}, {0, {0, 0}}},
-    {CritterAnim::Running, 8, 12, running, {12, {0, 0}}, {6, {4, 5}}},
+// With the weapon held ready all along.
+template <Pose (*Unarmed)(int, int)>
+Pose held(int k, int n) {
+    Pose p = Unarmed(k, n);
+    p.hold = 1;
+    return p;
+}
+// From the hip to held ready over the frames, and back.
+Pose taking_out(int k, int n) { return {.hold = static_cast<double>(k) / (n - 1)}; }
+Pose putting_away(int k, int n) { return {.hold = 1 - static_cast<double>(k) / (n - 1)}; }
+
+constexpr Slide kInPlace{0, {0, 0}};
+// Two hexes per cycle walking, three running.
+constexpr Slide kWalkAcross{8, {0, 0}}, kWalkDiagonal{4, {3, 3}};
+constexpr Slide kRunAcross{12, {0, 0}}, kRunDiagonal{6, {4, 5}};
+
+constexpr WeaponKind kNone = WeaponKind::Unarmed;
+constexpr WeaponKind kPistol = WeaponKind::Pistol;
+
+// Every critter's animations.
+constexpr std::array<Animation, 5> kUnarmed = {{
+    {CritterAnim::Stand, kNone, 1, 10, standing, kInPlace, kInPlace},
+    {CritterAnim::Walk, kNone, 8, 10, walking, kWalkAcross, kWalkDiagonal},
+    {CritterAnim::MagicHandsGround, kNone, 6, 10, hands_ground, kInPlace, kInPlace},
+    {CritterAnim::MagicHandsMiddle, kNone, 6, 10, hands_middle, kInPlace, kInPlace},
+    {CritterAnim::Running, kNone, 8, 12, running, kRunAcross, kRunDiagonal},
 }};
 
-// The file of an unarmed critter animation: the list line's base name, "a" and the animation's
-// letter ("a" + its code, for the codes up to Running).
-std::string file_name(std::string_view base, CritterAnim anim) {
-    return fmt::format("{}a{}.frm", base, static_cast<char>('a' + static_cast<int>(anim)));
+// The player's with the pistol in hand: the animations whose files carry the weapon's letter.
+// Taking out and putting away stay in place, so an armed critter stands where it stood.
+constexpr std::array<Animation, 4> kWithPistol = {{
+    {CritterAnim::Stand, kPistol, 1, 10, held<standing>, kInPlace, kInPlace},
+    {CritterAnim::Walk, kPistol, 8, 10, held<walking>, kWalkAcross, kWalkDiagonal},
+    {CritterAnim::TakeOut, kPistol, 6, 10, taking_out, kInPlace, kInPlace},
+    {CritterAnim::PutAway, kPistol, 6, 10, putting_away, kInPlace, kInPlace},
+}};
+
+// The file of an animation, named as the engine names it for the critters line.
+std::string file_name(std::uint16_t line, std::string_view base, const Animation& a) {
+    const auto id = asset::frame::FrameId::try_from(frame_of(EntityKind::Critter, line) |
+                                                    static_cast<std::uint32_t>(a.weapon) << 12);
+    const auto name = id ? asset::frame::critter_file_name(base, id->with_anim(a.anim)) : std::nullopt;
+    if (!name) util::fatalf("critter animation {} with weapon {} has no file name", a.anim, a.weapon);
+    return *name;
 }
 
 std::vector<std::uint8_t> animation_frm(const Clothes& clothes, const Animation& a) {
@@ -228,7 +296,7 @@ std::vector<std::uint8_t> animation_frm(const Clothes& clothes, const Animation&
         const Slide& slide = sy == 0 ? a.across : a.diagonal;
         std::vector<FrmFrame> frames;
         for (int k = 0; k < a.frames; ++k) {
-            const Figure figure{clothes, f, a.pose(k, a.frames)};
+            const Figure figure{clothes, f, a.pose(k, a.frames), a.weapon != kNone};
             frames.push_back(figure.draw().frame(static_cast<std::int16_t>(sx * slide.x),
                                                  static_cast<std::int16_t>(sy * slide.y[k % 2])));
         }
@@ -238,18 +306,25 @@ std::vector<std::uint8_t> animation_frm(const Clothes& clothes, const Animation&
     return frm.bytes();
 }
 
-void add_critter(ArtBook& book, std::uint16_t line, std::string_view base, const Clothes& clothes) {
-    book.line(EntityKind::Critter, line, base);
-    for (const Animation& a : kAnimations) book.file(EntityKind::Critter, file_name(base, a.anim), animation_frm(clothes, a));
+void add_animations(ArtBook& book, std::uint16_t line, std::string_view base, const Clothes& clothes,
+                    std::span<const Animation> animations) {
+    for (const Animation& a : animations) {
+        book.file(EntityKind::Critter, file_name(line, base, a), animation_frm(clothes, a));
+    }
 }
 
 }  // namespace
 
 void add_critter_art(ArtBook& book) {
-    add_critter(book, art::kVillager, "villgr", {R::Red, R::Wood, R::Wood, 5});
+    const Clothes villager{R::Red, R::Wood, R::Wood, 5};
+    book.line(EntityKind::Critter, art::kVillager, "villgr");
+    add_animations(book, art::kVillager, "villgr", villager, kUnarmed);
     // Lines between name no art yet; later critters take them.
     for (std::uint16_t line = art::kVillager + 1; line < art::kPlayer; ++line) book.line(EntityKind::Critter, line, "unused");
-    add_critter(book, art::kPlayer, "hero", {R::Blue, R::Grey, R::Grey, 6});
+    const Clothes player{R::Blue, R::Grey, R::Grey, 6};
+    book.line(EntityKind::Critter, art::kPlayer, "hero");
+    add_animations(book, art::kPlayer, "hero", player, kUnarmed);
+    add_animations(book, art::kPlayer, "hero", player, kWithPistol);
 }
 
 }  // namespace tessarin::test::demo

@@ -211,16 +211,6 @@ Canvas exit_marker() {
 }
 
 // Picture helpers for items.
-Canvas pistol(int scale) {
-    Canvas c(18 * scale, 9 * scale);
-    const auto px = [scale](double v) { return v * scale; };
-    c.fill_polygon({{px(1), px(1)}, {px(17), px(1)}, {px(17), px(4)}, {px(1), px(4)}}, shade(R::Grey, 12));  // slide
-    c.fill_polygon({{px(1), px(1)}, {px(17), px(1)}, {px(17), px(2)}, {px(1), px(2)}}, shade(R::Grey, 18));
-    c.fill_polygon({{px(2), px(4)}, {px(7), px(4)}, {px(6), px(9)}, {px(1), px(9)}}, shade(R::Wood, 7));  // grip
-    c.fill_polygon({{px(7), px(4)}, {px(10), px(4)}, {px(9), px(6)}, {px(7), px(6)}}, shade(R::Grey, 6));  // trigger guard
-    return c;
-}
-
 Canvas ammo_box(int scale) {
     Canvas c(10 * scale, 8 * scale);
     c.fill_rect(0, scale * 2, 10 * scale, 8 * scale, shade(R::Gold, 6));
@@ -256,6 +246,16 @@ Canvas flask(int scale) {
 
 }  // namespace
 
+Canvas pistol_picture(double scale) {
+    Canvas c(static_cast<int>(std::ceil(18 * scale)), static_cast<int>(std::ceil(9 * scale)));
+    const auto px = [scale](double v) { return v * scale; };
+    c.fill_polygon({{px(1), px(1)}, {px(17), px(1)}, {px(17), px(4)}, {px(1), px(4)}}, shade(R::Grey, 12));  // slide
+    c.fill_polygon({{px(1), px(1)}, {px(17), px(1)}, {px(17), px(2)}, {px(1), px(2)}}, shade(R::Grey, 18));
+    c.fill_polygon({{px(2), px(4)}, {px(7), px(4)}, {px(6), px(9)}, {px(1), px(9)}}, shade(R::Wood, 7));  // grip
+    c.fill_polygon({{px(7), px(4)}, {px(10), px(4)}, {px(9), px(6)}, {px(7), px(6)}}, shade(R::Grey, 6));  // trigger guard
+    return c;
+}
+
 void add_tile_art(ArtBook& book) {
     const auto clear = [](int, int, double, double) { return kClear; };
     book.add(EntityKind::SqrTile, art::kTileClear, "clear.frm", tile(clear));
@@ -279,11 +279,11 @@ void add_misc_art(ArtBook& book) {
 }
 
 void add_item_art(ArtBook& book) {
-    book.add(EntityKind::Item, art::kPistol, "pistol.frm", still_frm(pistol(1)));
+    book.add(EntityKind::Item, art::kPistol, "pistol.frm", still_frm(pistol_picture(1)));
     book.add(EntityKind::Item, art::kAmmo, "ammo.frm", still_frm(ammo_box(1)));
     book.add(EntityKind::Item, art::kArmor, "jacket.frm", still_frm(armor(1)));
     book.add(EntityKind::Item, art::kFlask, "flask.frm", still_frm(flask(1)));
-    book.add(EntityKind::Inventory, art::kPistol, "ipistol.frm", still_frm(pistol(3)));
+    book.add(EntityKind::Inventory, art::kPistol, "ipistol.frm", still_frm(pistol_picture(3)));
     book.add(EntityKind::Inventory, art::kAmmo, "iammo.frm", still_frm(ammo_box(3)));
     book.add(EntityKind::Inventory, art::kArmor, "ijacket.frm", still_frm(armor(3)));
     book.add(EntityKind::Inventory, art::kFlask, "iflask.frm", still_frm(flask(3)));
