@@ -72,11 +72,14 @@ TEST_F(Window, OverlayLightAndRoofKeysShowOnTheScreenAndEscapeEndsWithZero) {
     // in the tests that run it in-process.
     env.push_back({"ASAN_OPTIONS", "detect_leaks=0"});
     ChildProcess program(TESSARIN_BINARY, {demo_dir().string(), "demo1"}, env);
+    // SDL may replace its first window when the renderer starts; once a frame shows, the window
+    // that showed it is the one to type into.
+    ASSERT_TRUE(screen_showing([](const RgbImage& shot) { return shot.width == 640 && shot.height == 480 && overlay_green(shot); }))
+        << program.err();
     const std::string window = find_window();
     ASSERT_FALSE(window.empty()) << program.err();
     x_tool("xdotool", {"windowfocus", "--sync", window});
 
-    EXPECT_TRUE(screen_showing([](const RgbImage& shot) { return shot.width == 640 && shot.height == 480 && overlay_green(shot); }));
     x_tool("xdotool", {"key", "grave"});
     const auto lit = screen_showing([](const RgbImage& shot) { return !overlay_green(shot); });
     ASSERT_TRUE(lit);
