@@ -5,6 +5,7 @@
 #include "io/byte_reader.hpp"
 #include "log/log.hpp"
 #include "util/utf8.hpp"
+#include "vm/decoded.hpp"
 
 namespace tessarin::vm {
 
@@ -148,6 +149,13 @@ Result<std::shared_ptr<const Program>> Program::load(std::string name, std::vect
     program->strings_ = std::move(strings.table);
     return std::shared_ptr<const Program>(std::move(program));
 }
+
+Slot* Program::decoded() const {
+    if (!decoded_) decoded_ = std::make_unique<Slot[]>(code_.size() + 1);
+    return decoded_.get();
+}
+
+Program::~Program() = default;
 
 std::optional<std::uint32_t> Program::proc_index(std::string_view name) const {
     const auto it = proc_by_name_.find(name);

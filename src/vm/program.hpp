@@ -32,6 +32,7 @@ namespace tessarin::vm {
 namespace instruction {
 class InstructionTable;
 }
+struct Slot;
 
 enum class ProcedureFlag : std::uint32_t {
     Timed = 0x01,
@@ -147,6 +148,12 @@ public:
     const StringTable& names() const { return names_; }
     const StringTable& strings() const { return strings_; }
     const std::shared_ptr<const instruction::InstructionTable>& instructions() const { return instructions_; }
+    // The decoded code that the run loop executes (vm/decoded.hpp): a slot for each code position
+    // and one for the end, made undecoded on the first call. A cache of what the code and the
+    // table say, filled as the run loop reaches positions and shared by every instance.
+    Slot* decoded() const;
+
+    ~Program();
 
 private:
     Program() = default;
@@ -158,6 +165,7 @@ private:
     std::vector<std::uint8_t> code_;
     StringTable names_;
     StringTable strings_;
+    mutable std::unique_ptr<Slot[]> decoded_;
 };
 
 }  // namespace tessarin::vm
