@@ -113,6 +113,77 @@ inline Slot* apply<Form::Jmp>(Run& run, Slot*) {
     return next;
 }
 
+// Sequences that jump to a constant address, which decoding found valid. The constant is
+// pushed and popped again, so the stack needs room for it.
+template <>
+inline Slot* apply<Form::ConstJmp>(Run& run, Slot* s) {
+    if (run.prg.data_stack.full()) return nullptr;
+    return run.slots + s->operand;
+}
+// The top value is the condition: popped, and the jump taken when it is false.
+template <>
+inline Slot* apply<Form::ConstSwapIf>(Run& run, Slot* s) {
+    Stack& data = run.prg.data_stack;
+    if (data.empty() || data.full()) return nullptr;
+    const bool jumps = !data.top().truthy();
+    data.drop(1);
+    return jumps ? run.slots + s->operand : s + 10;
+}
+// As ConstSwapIf on a copy of the top value, which stays.
+template <>
+inline Slot* apply<Form::DupConstSwapIf>(Run& run, Slot* s) {
+    Stack& data = run.prg.data_stack;
+    if (data.empty() || data.room() < 2) return nullptr;
+    return data.top().truthy() ? s + 12 : run.slots + s->operand;
+}
+
+// Frame slots at a constant index from a base.
+using Base = std::optional<std::size_t> ProgramState::*;
+
+// The stack slot at the index from the base in `slot`; false where the base is unset or the
+// slot does not lie below `limit`.
+inline bool frame_slot(const ProgramState& prg, Base base, std::uint32_t index, std::size_t limit, std::size_t& slot) {
+    if (!(prg.*base)) return false;
+    const std::int64_t at = static_cast<std::int64_t>(*(prg.*base)) + static_cast<std::int32_t>(index);
+    if (at < 0 || at >= static_cast<std::int64_t>(limit)) return false;
+    slot = static_cast<std::size_t>(at);
+    return true;
+}
+template <Base B>
+Slot* fetch_constant(Run& run, Slot* s) {
+    Stack& data = run.prg.data_stack;
+    std::size_t slot;
+    if (data.full() || !frame_slot(run.prg, B, s->operand, data.len(), slot)) return nullptr;
+    data.put(Value(data.at(slot)));
+    return s + 8;
+}
+// The top value goes to the slot, which must lie below it.
+template <Base B>
+Slot* store_constant(Run& run, Slot* s) {
+    Stack& data = run.prg.data_stack;
+    std::size_t slot;
+    if (data.empty() || data.full() || !frame_slot(run.prg, B, s->operand, data.len() - 1, slot)) return nullptr;
+    data.set(slot, std::move(data.top_slots(1)[0]));
+    data.drop(1);
+    return s + 8;
+}
+template <>
+inline Slot* apply<Form::ConstFetch>(Run& run, Slot* s) {
+    return fetch_constant<&ProgramState::base>(run, s);
+}
+template <>
+inline Slot* apply<Form::ConstStore>(Run& run, Slot* s) {
+    return store_constant<&ProgramState::base>(run, s);
+}
+template <>
+inline Slot* apply<Form::ConstFetchGlobal>(Run& run, Slot* s) {
+    return fetch_constant<&ProgramState::global_base>(run, s);
+}
+template <>
+inline Slot* apply<Form::ConstStoreGlobal>(Run& run, Slot* s) {
+    return store_constant<&ProgramState::global_base>(run, s);
+}
+
 // The bytes of a String without taking a reference to them; false for another kind and for an
 // offset that the program's strings lack.
 inline bool text_of(const Program& program, const Value& v, std::string_view& out) {
@@ -152,10 +223,25 @@ Slot* binary(Run& run, Slot* s) {
     if constexpr (Op == Opcode::Add) return join(run, s, top);
     return nullptr;
 }
-#define TESSARIN_VM_INT_FORMS(op, fn)                   \
-    template <>                                         \
-    inline Slot* apply<Form::op>(Run & run, Slot * s) { \
-        return binary<Opcode::op, fn>(run, s);          \
+// The operation on an Int and the constant, whose result replaces the Int.
+template <IntOp F>
+Slot* with_constant(Run& run, Slot* s) {
+    Stack& data = run.prg.data_stack;
+    const std::span<Value> top = data.top_slots(1);
+    if (top.empty() || data.full() || !top[0].is_int()) return nullptr;
+    std::int32_t v;
+    if (!F(top[0].as_int(), static_cast<std::int32_t>(s->operand), v)) return nullptr;
+    top[0] = Value::from_int(v);
+    return s + 8;
+}
+#define TESSARIN_VM_INT_FORMS(op, fn)                          \
+    template <>                                                \
+    inline Slot* apply<Form::op>(Run & run, Slot * s) {        \
+        return binary<Opcode::op, fn>(run, s);                 \
+    }                                                          \
+    template <>                                                \
+    inline Slot* apply<Form::Const##op>(Run & run, Slot * s) { \
+        return with_constant<fn>(run, s);                      \
     }
 TESSARIN_VM_INT_OPS(TESSARIN_VM_INT_FORMS)
 #undef TESSARIN_VM_INT_FORMS

@@ -27,7 +27,8 @@ constexpr std::int32_t kReturnPos = 24;
 // end of the run; `last` is the latest of them, `slot` where the fetch failed.
 [[gnu::cold]] void catch_up(ProgramState& prg, const Slot* slots, const Slot* slot, const Slot* last) {
     if (last == nullptr) return;
-    prg.opcode.emplace(static_cast<instruction::Opcode>(last->code), static_cast<std::size_t>(last - slots));
+    const LastInstruction ran = last_instruction(*last);
+    prg.opcode.emplace(ran.opcode, static_cast<std::size_t>(last - slots) + ran.offset);
     prg.code_pos = static_cast<std::size_t>(slot - slots);
 }
 
@@ -64,11 +65,11 @@ Result<InvocationResult> ProgramState::run(ContextExt& ext) {
     // Each form's handler dispatches the next slot itself, so that each has its own indirect
     // branch for the predictor to learn.
 #define TESSARIN_VM_FAST_LABEL(name) &&fast_##name,
-#define TESSARIN_VM_INT_LABELS(op, fn) &&fast_##op,
+#define TESSARIN_VM_INT_LABELS(op, fn) &&fast_##op, &&fast_Const##op,
     static const void* const kFast[] = {&&undecoded, &&eof, &&bad_opcode, &&full,
                                         TESSARIN_VM_FAST_FORMS(TESSARIN_VM_FAST_LABEL, TESSARIN_VM_INT_LABELS)};
 #define TESSARIN_VM_LOGGED_LABEL(name) &&logged,
-#define TESSARIN_VM_LOGGED_INT_LABELS(op, fn) &&logged,
+#define TESSARIN_VM_LOGGED_INT_LABELS(op, fn) &&logged, &&logged,
     static const void* const kLogged[] = {&&logged, &&logged, &&logged, &&logged,
                                           TESSARIN_VM_FAST_FORMS(TESSARIN_VM_LOGGED_LABEL, TESSARIN_VM_LOGGED_INT_LABELS)};
     static_assert(std::size(kFast) == std::size(kLogged));
@@ -125,7 +126,7 @@ full: {
         slot = next;                                                        \
         TESSARIN_VM_DISPATCH();                                             \
     }
-#define TESSARIN_VM_INT_HANDLERS(op, fn) TESSARIN_VM_FAST_HANDLER(op)
+#define TESSARIN_VM_INT_HANDLERS(op, fn) TESSARIN_VM_FAST_HANDLER(op) TESSARIN_VM_FAST_HANDLER(Const##op)
     TESSARIN_VM_FAST_FORMS(TESSARIN_VM_FAST_HANDLER, TESSARIN_VM_INT_HANDLERS)
 }
 #undef TESSARIN_VM_INT_HANDLERS

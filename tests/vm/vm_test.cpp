@@ -331,12 +331,14 @@ TEST(Vm, FastPathsEndAsTheFullInstructions) {
     const Value abc = Value::indirect(6);
     const Value missing = Value::indirect(99);
     using O = Opcode;
+    const std::vector<Piece> branch = {{O::ConstShort, kEnd}, {O::Swap}, {O::If}};
+    const std::vector<Piece> peek_branch = {{O::Dup}, {O::ConstShort, kEnd}, {O::Swap}, {O::If}};
     const struct {
         std::vector<Piece> code;
         std::vector<Value> data;
         Frame frame = {};
     } sequences[] = {
-        // Constants, and what else the forms on two values take.
+        // Constants alone, and what else the forms on two values take.
         {{{O::ConstShort, 5}}, filled(2000, {})},
         {{{O::ConstFloat, std::bit_cast<std::int32_t>(1.5f)}}, filled(2000, {})},
         {{{O::ConstString, 6}}, {}},
@@ -353,6 +355,55 @@ TEST(Vm, FastPathsEndAsTheFullInstructions) {
         {{{O::Add}}, {abc, i32(5)}},
         {{{O::Pop}}, {bytes("s")}},
         {{{O::Pop}}, {}},
+        // A constant, then an Int operation.
+        {{{O::ConstShort, 1}, {O::Sub}}, {i32(5)}},
+        {{{O::ConstLong, 1}, {O::Sub}}, {i32(kMin)}},
+        {{{O::ConstShort, 1}, {O::Sub}}, {}},
+        {{{O::ConstShort, 1}, {O::Sub}}, filled(2000, {i32(5)})},
+        {{{O::ConstShort, 3}, {O::Add}}, {bytes("abc")}},
+        {{{O::ConstShort, kMax}, {O::Add}}, {i32(1)}},
+        {{{O::ConstShort, 1 << 16}, {O::Mul}}, {i32(1 << 16)}},
+        {{{O::ConstShort, 3}, {O::Mul}}, {f32(1.5f)}},
+        {{{O::ConstShort, 0}, {O::Div}}, {i32(7)}},
+        {{{O::ConstShort, -2}, {O::Div}}, {i32(7)}},
+        {{{O::ConstShort, -1}, {O::Mod}}, {i32(kMin)}},
+        {{{O::ConstShort, 3}, {O::Mod}}, {i32(-7)}},
+        {{{O::ConstShort, 3}, {O::Equal}}, {i32(3)}},
+        {{{O::ConstShort, 3}, {O::NotEqual}}, {i32(3)}},
+        {{{O::ConstShort, 3}, {O::LessEqual}}, {i32(2)}},
+        {{{O::ConstShort, 3}, {O::GreaterEqual}}, {i32(2)}},
+        {{{O::ConstShort, 3}, {O::Less}}, {abc}},
+        {{{O::ConstShort, 3}, {O::Greater}}, {i32(4)}},
+        // A constant address, then a jump.
+        {{{O::ConstShort, kEnd}, {O::Jmp}}, {}},
+        {{{O::ConstShort, kEnd}, {O::Jmp}}, filled(2000, {})},
+        {{{O::ConstShort, -2}, {O::Jmp}}, {}},
+        {branch, {i32(0)}},
+        {branch, {bytes("")}},
+        {branch, {Value::null_object()}},
+        {branch, {}},
+        {branch, filled(2000, {i32(0)})},
+        {{{O::ConstShort, 1 << 30}, {O::Swap}, {O::If}}, {i32(0)}},
+        {peek_branch, {f32(-0.0f)}},
+        {peek_branch, {i32(3)}},
+        {peek_branch, {}},
+        {peek_branch, filled(1999, {i32(0)})},
+        {peek_branch, filled(1998, {i32(0)})},
+        // A constant index, then a frame slot.
+        {{{O::ConstShort, 1}, {O::Fetch}}, {bytes("a"), bytes("b")}, {0, {}}},
+        {{{O::ConstShort, -1}, {O::Fetch}}, {i32(1), i32(2)}, {1, {}}},
+        {{{O::ConstShort, 2}, {O::Fetch}}, {i32(1), i32(2)}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Fetch}}, {i32(1)}},
+        {{{O::ConstShort, 0}, {O::Fetch}}, filled(2000, {}), {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {i32(1), bytes("v")}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {bytes("v")}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {i32(1), i32(2)}},
+        {{{O::ConstShort, 0}, {O::Store}}, filled(2000, {}), {0, {}}},
+        {{{O::ConstShort, 1}, {O::FetchGlobal}}, {i32(1), i32(2)}, {{}, 0}},
+        {{{O::ConstShort, 1}, {O::FetchGlobal}}, {i32(1), i32(2)}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::StoreGlobal}}, {i32(1), i32(2)}, {{}, 0}},
+        {{{O::ConstShort, 5}, {O::StoreGlobal}}, {i32(1), i32(2)}, {{}, 0}},
     };
     for (const auto& c : sequences) expect_same(c.code, c.data, {}, c.frame);
 }
