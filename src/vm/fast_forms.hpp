@@ -192,9 +192,9 @@ inline bool text_of(const Program& program, const Value& v, std::string_view& ou
         return true;
     }
     if (!v.is_indirect()) return false;
-    const auto it = program.strings().find(v.offset());
-    if (it == program.strings().end()) return false;
-    out = it->second.view();
+    const SharedBytes* text = program.string_at(v.offset());
+    if (text == nullptr) return false;
+    out = text->view();
     return true;
 }
 

@@ -147,6 +147,7 @@ Result<std::shared_ptr<const Program>> Program::load(std::string name, std::vect
     program->code_ = std::move(bytes);
     program->names_ = std::move(names.table);
     program->strings_ = std::move(strings.table);
+    program->string_index_ = StringIndex(program->strings_);
     return std::shared_ptr<const Program>(std::move(program));
 }
 
