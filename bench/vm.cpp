@@ -4,7 +4,10 @@
 // loop in the same run as a yardstick; the closing lines give each loop's iteration rate over
 // Lua's (medians, the benchmarks interleaved so that load from elsewhere hits all alike), and
 // the time of a map update pass of game instructions over the same pass of core instructions.
+// The machine's load averages at the start and at the end frame the figures: only runs on a
+// quiet machine compare with Lua fairly.
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -245,14 +248,28 @@ void BM_MapUpdatePass(benchmark::State& state, bool game_ops) {
 BENCHMARK_CAPTURE(BM_MapUpdatePass, game, true)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK_CAPTURE(BM_MapUpdatePass, core, false)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
+// The load averages of the machine (1, 5 and 15 minutes), which say whether the ratios were
+// taken on a quiet machine; "unknown" where the system does not tell.
+std::string load_average() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (f == nullptr) return "unknown";
+    double one = 0, five = 0, fifteen = 0;
+    const int read = std::fscanf(f, "%lf %lf %lf", &one, &five, &fifteen);
+    std::fclose(f);
+    return read == 3 ? fmt::format("{:.2f} {:.2f} {:.2f}", one, five, fifteen) : "unknown";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::printf("load average at the start: %s\n", load_average().c_str());
     // Equal iteration counts: ours over Lua's iteration rate is Lua's time over ours. Plain last.
-    return tessarin::bench::run_with_ratios(
+    const int status = tessarin::bench::run_with_ratios(
         argc, argv,
         {{"of pass time, game / core instructions", "BM_MapUpdatePass/game", "BM_MapUpdatePass/core"},
          {"of iterations/s, fetch_store / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/fetch_store"},
          {"of iterations/s, string_add / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/string_add"},
          {"of iterations/s, plain / Lua 5.4", "BM_LuaCountingLoop", "BM_CountingLoop/plain"}});
+    std::printf("load average at the end: %s\n", load_average().c_str());
+    return status;
 }

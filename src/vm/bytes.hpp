@@ -53,7 +53,10 @@ public:
         return SharedBytes(rep);
     }
 
-    std::string_view view() const { return rep_ ? std::string_view(rep_->data(), rep_->size) : std::string_view{}; }
+    // The bytes of the string that the word refers to, the word left as it is.
+    static std::string_view word_view(std::uint64_t word) { return view_of(reinterpret_cast<const Rep*>(word)); }
+
+    std::string_view view() const { return view_of(rep_); }
     std::size_t size() const { return rep_ ? rep_->size : 0; }
     bool empty() const { return size() == 0; }
 
@@ -68,8 +71,12 @@ private:
         std::size_t refs;
         std::size_t size;
         char* data() { return reinterpret_cast<char*>(this + 1); }
+        const char* data() const { return reinterpret_cast<const char*>(this + 1); }
     };
     explicit SharedBytes(Rep* rep) : rep_(rep) {}
+    static std::string_view view_of(const Rep* rep) {
+        return rep ? std::string_view(rep->data(), rep->size) : std::string_view{};
+    }
     static Rep* allocate(std::size_t size);
     void release() noexcept;
 

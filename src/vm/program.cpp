@@ -5,6 +5,7 @@
 #include "io/byte_reader.hpp"
 #include "log/log.hpp"
 #include "util/utf8.hpp"
+#include "vm/decoded.hpp"
 
 namespace tessarin::vm {
 
@@ -146,8 +147,16 @@ Result<std::shared_ptr<const Program>> Program::load(std::string name, std::vect
     program->code_ = std::move(bytes);
     program->names_ = std::move(names.table);
     program->strings_ = std::move(strings.table);
+    program->string_index_ = StringIndex(program->strings_);
     return std::shared_ptr<const Program>(std::move(program));
 }
+
+Slot* Program::decoded() const {
+    if (!decoded_) decoded_ = std::make_unique<Slot[]>(code_.size() + 1);
+    return decoded_.get();
+}
+
+Program::~Program() = default;
 
 std::optional<std::uint32_t> Program::proc_index(std::string_view name) const {
     const auto it = proc_by_name_.find(name);

@@ -25,6 +25,7 @@
 #include "util/flag_set.hpp"
 #include "vm/bytes.hpp"
 #include "vm/error.hpp"
+#include "vm/string_index.hpp"
 #include "vm/value.hpp"
 
 namespace tessarin::vm {
@@ -32,6 +33,7 @@ namespace tessarin::vm {
 namespace instruction {
 class InstructionTable;
 }
+struct Slot;
 
 enum class ProcedureFlag : std::uint32_t {
     Timed = 0x01,
@@ -146,7 +148,15 @@ public:
     std::span<const std::uint8_t> code() const { return code_; }
     const StringTable& names() const { return names_; }
     const StringTable& strings() const { return strings_; }
+    // The text of `strings` under a key, found faster; null when there is none.
+    const SharedBytes* string_at(std::size_t key) const { return string_index_.find(key); }
     const std::shared_ptr<const instruction::InstructionTable>& instructions() const { return instructions_; }
+    // The decoded code that the run loop executes (vm/decoded.hpp): a slot for each code position
+    // and one for the end, made undecoded on the first call. A cache of what the code and the
+    // table say, filled as the run loop reaches positions and shared by every instance.
+    Slot* decoded() const;
+
+    ~Program();
 
 private:
     Program() = default;
@@ -158,6 +168,8 @@ private:
     std::vector<std::uint8_t> code_;
     StringTable names_;
     StringTable strings_;
+    StringIndex string_index_;  // of strings_
+    mutable std::unique_ptr<Slot[]> decoded_;
 };
 
 }  // namespace tessarin::vm

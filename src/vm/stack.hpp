@@ -60,6 +60,8 @@ public:
     std::size_t len() const { return static_cast<std::size_t>(top_ - bottom_); }
     bool empty() const { return top_ == bottom_; }
     bool full() const { return top_ == limit_; }
+    // How many more values the stack can take.
+    std::size_t room() const { return static_cast<std::size_t>(limit_ - top_); }
     std::size_t max_len() const { return max_len_; }
     std::string_view name() const { return name_; }
 
@@ -76,10 +78,12 @@ public:
     void drop(std::size_t n) {
         for (; n > 0; --n) std::destroy_at(--top_);
     }
+    // Pushes, logging nothing; requires room.
+    void put(Value value) { std::construct_at(top_++, std::move(value)); }
     // The top `n` values give way to `value`, logging nothing; requires n >= 1 of them.
     void replace_top(std::size_t n, Value value) {
         drop(n);
-        std::construct_at(top_++, std::move(value));
+        put(std::move(value));
     }
     // A copy of the values, bottom first.
     std::vector<Value> values() const { return {bottom_, top_}; }

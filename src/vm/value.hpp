@@ -105,6 +105,7 @@ public:
     bool is_string() const { return tag_ == Tag::Indirect || tag_ == Tag::Direct; }
     bool is_object() const { return tag_ == Tag::Object; }
     bool is_indirect() const { return tag_ == Tag::Indirect; }
+    bool is_direct() const { return tag_ == Tag::Direct; }
 
     // Payload accessors; each requires the matching kind.
     std::int32_t as_int() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_)); }
@@ -118,6 +119,11 @@ public:
         return tag_ == Tag::Direct ? StringValue::direct(SharedBytes::share_word(bits_))
                                    : StringValue::indirect(static_cast<std::size_t>(bits_));
     }
+
+    // A Direct string's bytes without taking a reference to them, valid while the value lives.
+    std::string_view direct_view() const { return SharedBytes::word_view(bits_); }
+    // An Indirect string's offset.
+    std::size_t offset() const { return static_cast<std::size_t>(bits_); }
 
     // False for Int 0, Float +0.0 and -0.0, and the null object; true for everything else,
     // NaN and every String included (an Indirect offset is not looked up).

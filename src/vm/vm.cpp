@@ -1,10 +1,11 @@
 #include "vm/vm.hpp"
 
-#include <bit>
-#include <cstring>
+#include <algorithm>
 
 #include "log/log.hpp"
 #include "util/fatal.hpp"
+#include "vm/decoded.hpp"
+#include "vm/fast_forms.hpp"
 
 namespace tessarin::vm {
 
@@ -13,43 +14,26 @@ namespace {
 constexpr std::string_view kTarget = "tessarin::vm";
 constexpr std::int32_t kReturnPos = 24;
 
-// The big-endian code at `pos`, in one load.
-std::uint16_t read_opcode(std::span<const std::uint8_t> code, std::size_t pos) {
-    std::uint16_t raw;
-    std::memcpy(&raw, code.data() + pos, sizeof raw);
-    return std::endian::native == std::endian::big ? raw : std::byteswap(raw);
-}
-
 // The fetch's trace lines, as far as the fetch gets: the position, the code there, its name.
-[[gnu::cold]] void trace_fetch(std::span<const std::uint8_t> code, std::size_t pos,
-                               const instruction::InstructionTable& table) {
+[[gnu::cold]] void trace_fetch(std::size_t pos, const Slot& slot) {
     TLOG_TRACE(kTarget, "code_pos: 0x{:04x}", pos);
-    if (pos + 2 > code.size()) return;
-    const std::uint16_t value = read_opcode(code, pos);
-    TLOG_TRACE(kTarget, "opcode: 0x{:04x}", value);
-    if (table.find(value) == nullptr) return;
-    TLOG_TRACE(kTarget, "opcode recognized: {}", static_cast<instruction::Opcode>(value));
+    if (slot.form == Form::Eof) return;
+    TLOG_TRACE(kTarget, "opcode: 0x{:04x}", slot.code);
+    if (slot.form == Form::BadOpcode) return;
+    TLOG_TRACE(kTarget, "opcode recognized: {}", static_cast<instruction::Opcode>(slot.code));
 }
 
-// One instruction: the fetch, the dispatch and what the instruction's result asks for; none
-// while the run goes on.
-[[gnu::always_inline]] inline std::optional<Result<InvocationResult>> step(
-    ProgramState& prg, Context& ctx, std::span<const std::uint8_t> code, const instruction::InstructionTable& table,
-    std::span<const instruction::InstructionFn> fns) {
-    // One test while trace lines are off.
-    if (log::level_possible(log::Level::Trace)) [[unlikely]]
-        trace_fetch(code, prg.code_pos, table);
-    if (prg.code_pos + 2 > code.size()) return fail(Error::unexpected_eof());
-    const std::uint16_t value = read_opcode(code, prg.code_pos);
-    const instruction::InstructionFn fn = fns[value];
-    if (fn == nullptr) return fail(Error::bad_opcode(value));
-    // Every code in the table is an opcode.
-    prg.opcode.emplace(static_cast<instruction::Opcode>(value), prg.code_pos);
-    prg.code_pos += 2;
+// At a fetch that fails after fast forms: the opcode and the position that they left to the
+// end of the run; `last` is the latest of them, `slot` where the fetch failed.
+[[gnu::cold]] void catch_up(ProgramState& prg, const Slot* slots, const Slot* slot, const Slot* last) {
+    if (last == nullptr) return;
+    const LastInstruction ran = last_instruction(*last);
+    prg.opcode.emplace(ran.opcode, static_cast<std::size_t>(last - slots) + ran.offset);
+    prg.code_pos = static_cast<std::size_t>(slot - slots);
+}
 
-    const instruction::InstructionResult outcome = fn(ctx);
-    if (outcome.goes_on()) [[likely]]
-        return std::nullopt;
+// What an instruction's outcome other than going on makes of the run.
+Result<InvocationResult> finish(ProgramState& prg, instruction::InstructionResult outcome, Context& ctx) {
     if (outcome.stops()) {
         if (ctx.error->is(ErrorKind::Halted)) return InvocationResult{prg.script_overrides, std::nullopt};
         return fail(std::move(*ctx.error));
@@ -69,21 +53,89 @@ void InvocationResult::assert_no_suspend() const {
 ProgramState::ProgramState(std::shared_ptr<const Program> program, std::size_t max_stack_len)
     : data_stack("data", max_stack_len), return_stack("return", max_stack_len), program(std::move(program)) {}
 
+// The instruction at each position runs from its slot of the decoded code: in a fast form while
+// no debug or trace line can be written and its operands allow, else through its table function
+// with the opcode recorded and code_pos past the opcode, as the instructions expect. The fast
+// forms leave both for the run's end: `last` keeps the slot of the latest one.
 Result<InvocationResult> ProgramState::run(ContextExt& ext) {
     script_overrides = false;
     const std::span<const std::uint8_t> code = program->code();
     Context ctx{*this, ext, code, std::nullopt};
-    const instruction::InstructionTable& table = *program->instructions();
-    const std::span<const instruction::InstructionFn> fns = table.functions();
-    // Two dispatch sites taking turns: the branch predictor tells the instructions apart by the
-    // site as well as by the path that led there, and mispredicts far less on tight loops.
-    for (;;) {
-        if (auto end = step(*this, ctx, code, table, fns)) [[unlikely]]
-            return std::move(*end);
-        if (auto end = step(*this, ctx, code, table, fns)) [[unlikely]]
-            return std::move(*end);
-    }
+    fast::Run run{*this, program->decoded(), code.size()};
+    // Each form's handler dispatches the next slot itself, so that each has its own indirect
+    // branch for the predictor to learn.
+#define TESSARIN_VM_FAST_LABEL(name) &&fast_##name,
+#define TESSARIN_VM_INT_LABELS(op, fn) &&fast_##op, &&fast_Const##op,
+    static const void* const kFast[] = {&&undecoded, &&eof, &&bad_opcode, &&full,
+                                        TESSARIN_VM_FAST_FORMS(TESSARIN_VM_FAST_LABEL, TESSARIN_VM_INT_LABELS)};
+#define TESSARIN_VM_LOGGED_LABEL(name) &&logged,
+#define TESSARIN_VM_LOGGED_INT_LABELS(op, fn) &&logged, &&logged,
+    static const void* const kLogged[] = {&&logged, &&logged, &&logged, &&logged,
+                                          TESSARIN_VM_FAST_FORMS(TESSARIN_VM_LOGGED_LABEL, TESSARIN_VM_LOGGED_INT_LABELS)};
+    static_assert(std::size(kFast) == std::size(kLogged));
+    const void* const* forms;
+    Slot* slot;
+    const Slot* last = nullptr;  // the slot of the latest fast form since code_pos was up to date
+
+#define TESSARIN_VM_DISPATCH() goto* forms[static_cast<std::size_t>(slot->form)]
+
+resync:
+    // At the start and after each call out of the loop, which may have changed code_pos and the
+    // log filter. A position beyond the end has the end's slot, where the fetch fails alike.
+    forms = log::level_possible(log::Level::Debug) ? kLogged : kFast;
+    slot = run.slots + std::min(code_pos, code.size());
+    TESSARIN_VM_DISPATCH();
+
+undecoded:
+    *slot = decode(*program, static_cast<std::size_t>(slot - run.slots));
+    TESSARIN_VM_DISPATCH();
+
+logged:
+    if (slot->form == Form::Undecoded) *slot = decode(*program, static_cast<std::size_t>(slot - run.slots));
+    if (log::level_possible(log::Level::Trace)) [[unlikely]]
+        trace_fetch(code_pos, *slot);
+    if (slot->form == Form::Eof) goto eof;
+    if (slot->form == Form::BadOpcode) goto bad_opcode;
+    goto full;
+
+eof:
+    catch_up(*this, run.slots, slot, last);
+    return fail(Error::unexpected_eof());
+
+bad_opcode:
+    catch_up(*this, run.slots, slot, last);
+    return fail(Error::bad_opcode(slot->code));
+
+full: {
+    const auto pos = static_cast<std::size_t>(slot - run.slots);
+    opcode.emplace(static_cast<instruction::Opcode>(slot->code), pos);
+    code_pos = pos + 2;
+    const instruction::InstructionResult outcome = slot->fn(ctx);
+    if (!outcome.goes_on()) [[unlikely]]
+        return finish(*this, outcome, ctx);
+    last = nullptr;
+    goto resync;
 }
+
+#define TESSARIN_VM_FAST_HANDLER(name)                                      \
+    fast_##name : {                                                         \
+        Slot* const next = fast::apply<Form::name>(run, slot);              \
+        if (next == nullptr) [[unlikely]]                                   \
+            goto full;                                                      \
+        last = slot;                                                        \
+        slot = next;                                                        \
+        TESSARIN_VM_DISPATCH();                                             \
+    }
+#define TESSARIN_VM_INT_HANDLERS(op, fn) TESSARIN_VM_FAST_HANDLER(op) TESSARIN_VM_FAST_HANDLER(Const##op)
+    TESSARIN_VM_FAST_FORMS(TESSARIN_VM_FAST_HANDLER, TESSARIN_VM_INT_HANDLERS)
+}
+#undef TESSARIN_VM_INT_HANDLERS
+#undef TESSARIN_VM_FAST_HANDLER
+#undef TESSARIN_VM_DISPATCH
+#undef TESSARIN_VM_LOGGED_INT_LABELS
+#undef TESSARIN_VM_LOGGED_LABEL
+#undef TESSARIN_VM_INT_LABELS
+#undef TESSARIN_VM_FAST_LABEL
 
 Vm::Vm() : Vm(std::make_shared<const instruction::InstructionTable>()) {}
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The virtual machine: one execution state per script instance, run by fetching two-byte
-// opcodes from the program's code and dispatching them through the instruction table until the
-// program halts, fails or suspends.
+// The virtual machine: one execution state per script instance, run from the program's decoded
+// code (vm/decoded.hpp), which says for each position what the two-byte opcode there and its
+// operand are and which function of the instruction table runs it, until the program halts,
+// fails or suspends.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,9 +62,13 @@ public:
     std::unordered_map<util::Handle, std::shared_ptr<sequence::Chain>> reg_anim_seqs;
     bool script_overrides = false;
     std::vector<std::size_t> suspend_stack;
-    std::optional<CurrentOpcode> opcode;  // set before each instruction, kept after the run
+    // Set before each instruction runs through the table, and at the end of a run for the last
+    // one; kept after the run.
+    std::optional<CurrentOpcode> opcode;
     std::shared_ptr<const Program> program;
-    std::size_t code_pos = 0;  // the position of the next opcode
+    // The position of the next opcode: up to date for each instruction that runs through the
+    // table, and at the end of a run.
+    std::size_t code_pos = 0;
 };
 
 class Vm {

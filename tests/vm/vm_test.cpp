@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -232,23 +233,45 @@ TEST(Vm, EntryPushesStopAtAFullStack) {
     EXPECT_EQ(m.state(h).code_pos, 0u);
 }
 
-// Instructions with a fast path take it while no debug or trace line can be written; they must
-// end as their full form does, which runs while such lines can be written.
+// Instructions and sequences with a fast form take it while no debug or trace line can be
+// written; they must end as the instructions do one by one, which they run while such lines can
+// be written.
 TEST(Vm, FastPathsEndAsTheFullInstructions) {
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kEnd = -777;  // stands for the address of the closing ExitProg
+    // An opcode, with its operand where it has one.
+    struct Piece {
+        Opcode op;
+        std::int32_t operand = 0;
+    };
+    struct Frame {
+        std::optional<std::size_t> base, global_base;
+    };
     struct Outcome {
         std::optional<Error> error;
         std::vector<Value> data, returns;
         std::size_t code_pos;
+        std::optional<std::pair<Opcode, std::size_t>> opcode;
     };
-    const auto run = [&](Opcode op, const std::vector<Value>& data, const std::vector<Value>& returns,
-                         std::string_view filter) {
+    const auto run = [&](const std::vector<Piece>& code, const std::vector<Value>& data,
+                         const std::vector<Value>& returns, Frame frame, std::string_view filter) {
         ScriptAsm a;
+        a.strings().add("abc");  // key 6
         const Label start = a.here();
         const Label end = a.label();
-        a.op(op).push_int(99).bind(end).op(Opcode::ExitProg);  // 99 is pushed unless op jumps
+        for (const Piece& p : code) {
+            const bool constant = p.op == Opcode::ConstShort || p.op == Opcode::ConstLong ||
+                                  p.op == Opcode::ConstFloat || p.op == Opcode::ConstString;
+            if (p.operand == kEnd) {
+                a.push_address(end);
+            } else if (constant) {
+                a.op(p.op, static_cast<std::uint32_t>(p.operand));
+            } else {
+                a.op(p.op);
+            }
+        }
+        a.push_int(99).bind(end).op(Opcode::ExitProg);  // 99 is pushed unless the code jumps
         Machine m;
         const ProgramHandle h = m.prepare(a, start);
         const auto resolved = [&](const Value& v) {
@@ -256,10 +279,27 @@ TEST(Vm, FastPathsEndAsTheFullInstructions) {
         };
         for (const Value& v : data) EXPECT_TRUE(m.state(h).data_stack.push(resolved(v)));
         for (const Value& v : returns) EXPECT_TRUE(m.state(h).return_stack.push(resolved(v)));
+        m.state(h).base = frame.base;
+        m.state(h).global_base = frame.global_base;
         test::LogCapture capture(filter);
         const auto r = m.run(h);
+        const auto& opcode = m.state(h).opcode;
         return Outcome{r ? std::nullopt : std::optional<Error>(r.error()), m.data(h), m.returns(h),
-                       m.state(h).code_pos};
+                       m.state(h).code_pos,
+                       opcode ? std::optional(std::pair(opcode->opcode, opcode->pos)) : std::nullopt};
+    };
+    const auto expect_same = [&](const std::vector<Piece>& code, const std::vector<Value>& data,
+                                 const std::vector<Value>& returns, Frame frame) {
+        const Outcome fast = run(code, data, returns, frame, "error");
+        const Outcome full = run(code, data, returns, frame, "tessarin::vm=debug");
+        std::string what;
+        for (const Piece& p : code) what += fmt::format("{} {} ", instruction::opcode_name(p.op), p.operand);
+        what += fmt::format("on {} values", data.size());
+        EXPECT_EQ(fast.error, full.error) << what;
+        EXPECT_EQ(fast.data, full.data) << what;
+        EXPECT_EQ(fast.returns, full.returns) << what;
+        EXPECT_EQ(fast.code_pos, full.code_pos) << what;
+        EXPECT_EQ(fast.opcode, full.opcode) << what;
     };
     const Value end = i32(kEnd);
     const struct {
@@ -280,15 +320,92 @@ TEST(Vm, FastPathsEndAsTheFullInstructions) {
         {Opcode::Dup, {}},                           {Opcode::Swap, {i32(1), bytes("s")}},
         {Opcode::Swap, {i32(1)}},                    {Opcode::Swapa, {}, {i32(1), i32(2)}},
     };
-    for (const auto& c : cases) {
-        const Outcome fast = run(c.op, c.data, c.returns, "error");
-        const Outcome full = run(c.op, c.data, c.returns, "tessarin::vm=debug");
-        const std::string what = fmt::format("{} on {} values", instruction::opcode_name(c.op), c.data.size());
-        EXPECT_EQ(fast.error, full.error) << what;
-        EXPECT_EQ(fast.data, full.data) << what;
-        EXPECT_EQ(fast.returns, full.returns) << what;
-        EXPECT_EQ(fast.code_pos, full.code_pos) << what;
-    }
+    for (const auto& c : cases) expect_same({{c.op}}, c.data, c.returns, {});
+
+    // A stack of n values, the given ones on top.
+    const auto filled = [](std::size_t n, std::vector<Value> top) {
+        std::vector<Value> values(n - top.size(), i32(1));
+        values.insert(values.end(), top.begin(), top.end());
+        return values;
+    };
+    const Value abc = Value::indirect(6);
+    const Value missing = Value::indirect(99);
+    using O = Opcode;
+    const std::vector<Piece> branch = {{O::ConstShort, kEnd}, {O::Swap}, {O::If}};
+    const std::vector<Piece> peek_branch = {{O::Dup}, {O::ConstShort, kEnd}, {O::Swap}, {O::If}};
+    const struct {
+        std::vector<Piece> code;
+        std::vector<Value> data;
+        Frame frame = {};
+    } sequences[] = {
+        // Constants alone, and what else the forms on two values take.
+        {{{O::ConstShort, 5}}, filled(2000, {})},
+        {{{O::ConstFloat, std::bit_cast<std::int32_t>(1.5f)}}, filled(2000, {})},
+        {{{O::ConstString, 6}}, {}},
+        {{{O::ConstString, -1}}, {}},
+        {{{O::Equal}}, {i32(2), i32(2)}},
+        {{{O::NotEqual}}, {i32(0), Value::null_object()}},
+        {{{O::LessEqual}}, {i32(1)}},
+        {{{O::GreaterEqual}}, {i32(10), bytes("9")}},
+        {{{O::Less}}, {i32(3), i32(kMin)}},
+        {{{O::Greater}}, {f32(2.5f), i32(2)}},
+        {{{O::Add}}, {abc, bytes("d")}},
+        {{{O::Add}}, {bytes("d"), missing}},
+        {{{O::Add}}, {missing, abc}},
+        {{{O::Add}}, {abc, i32(5)}},
+        {{{O::Pop}}, {bytes("s")}},
+        {{{O::Pop}}, {}},
+        // A constant, then an Int operation.
+        {{{O::ConstShort, 1}, {O::Sub}}, {i32(5)}},
+        {{{O::ConstLong, 1}, {O::Sub}}, {i32(kMin)}},
+        {{{O::ConstShort, 1}, {O::Sub}}, {}},
+        {{{O::ConstShort, 1}, {O::Sub}}, filled(2000, {i32(5)})},
+        {{{O::ConstShort, 3}, {O::Add}}, {bytes("abc")}},
+        {{{O::ConstShort, kMax}, {O::Add}}, {i32(1)}},
+        {{{O::ConstShort, 1 << 16}, {O::Mul}}, {i32(1 << 16)}},
+        {{{O::ConstShort, 3}, {O::Mul}}, {f32(1.5f)}},
+        {{{O::ConstShort, 0}, {O::Div}}, {i32(7)}},
+        {{{O::ConstShort, -2}, {O::Div}}, {i32(7)}},
+        {{{O::ConstShort, -1}, {O::Mod}}, {i32(kMin)}},
+        {{{O::ConstShort, 3}, {O::Mod}}, {i32(-7)}},
+        {{{O::ConstShort, 3}, {O::Equal}}, {i32(3)}},
+        {{{O::ConstShort, 3}, {O::NotEqual}}, {i32(3)}},
+        {{{O::ConstShort, 3}, {O::LessEqual}}, {i32(2)}},
+        {{{O::ConstShort, 3}, {O::GreaterEqual}}, {i32(2)}},
+        {{{O::ConstShort, 3}, {O::Less}}, {abc}},
+        {{{O::ConstShort, 3}, {O::Greater}}, {i32(4)}},
+        // A constant address, then a jump.
+        {{{O::ConstShort, kEnd}, {O::Jmp}}, {}},
+        {{{O::ConstShort, kEnd}, {O::Jmp}}, filled(2000, {})},
+        {{{O::ConstShort, -2}, {O::Jmp}}, {}},
+        {branch, {i32(0)}},
+        {branch, {bytes("")}},
+        {branch, {Value::null_object()}},
+        {branch, {}},
+        {branch, filled(2000, {i32(0)})},
+        {{{O::ConstShort, 1 << 30}, {O::Swap}, {O::If}}, {i32(0)}},
+        {peek_branch, {f32(-0.0f)}},
+        {peek_branch, {i32(3)}},
+        {peek_branch, {}},
+        {peek_branch, filled(1999, {i32(0)})},
+        {peek_branch, filled(1998, {i32(0)})},
+        // A constant index, then a frame slot.
+        {{{O::ConstShort, 1}, {O::Fetch}}, {bytes("a"), bytes("b")}, {0, {}}},
+        {{{O::ConstShort, -1}, {O::Fetch}}, {i32(1), i32(2)}, {1, {}}},
+        {{{O::ConstShort, 2}, {O::Fetch}}, {i32(1), i32(2)}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Fetch}}, {i32(1)}},
+        {{{O::ConstShort, 0}, {O::Fetch}}, filled(2000, {}), {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {i32(1), bytes("v")}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {bytes("v")}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::Store}}, {i32(1), i32(2)}},
+        {{{O::ConstShort, 0}, {O::Store}}, filled(2000, {}), {0, {}}},
+        {{{O::ConstShort, 1}, {O::FetchGlobal}}, {i32(1), i32(2)}, {{}, 0}},
+        {{{O::ConstShort, 1}, {O::FetchGlobal}}, {i32(1), i32(2)}, {0, {}}},
+        {{{O::ConstShort, 0}, {O::StoreGlobal}}, {i32(1), i32(2)}, {{}, 0}},
+        {{{O::ConstShort, 5}, {O::StoreGlobal}}, {i32(1), i32(2)}, {{}, 0}},
+    };
+    for (const auto& c : sequences) expect_same(c.code, c.data, {}, c.frame);
 }
 
 TEST(VmDeathTest, BrokenInvariantsAreFatal) {

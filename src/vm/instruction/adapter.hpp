@@ -3,11 +3,6 @@
 // Enters an implementation in the instruction table. An implementation returns Result<void>
 // (success goes on with the next instruction) or Result<std::optional<Suspend>> (success may
 // suspend the program); an error stops the run and is passed on unchanged.
-//
-// An implementation may come with a fast path for its common case: `Fast(ctx)` does the same
-// work on the stack slots in place and reports whether it applied, leaving everything as it was
-// when it did not; the implementation then runs in full. The fast path runs only while no debug
-// or trace line can be written, so it writes none.
 
 #include <optional>
 #include <type_traits>
@@ -16,8 +11,6 @@
 #include "vm/instruction/table.hpp"
 
 namespace tessarin::vm::instruction {
-
-using FastPath = bool (*)(Context&);
 
 template <auto F>
 [[gnu::always_inline]] inline InstructionResult enter(Context& ctx) {
@@ -45,15 +38,6 @@ template <auto F>
     if (::tessarin::log::level_possible(::tessarin::log::Level::Debug)) [[unlikely]]
         return enter_logging<F>(ctx);
     return enter<F>(ctx);
-}
-
-// With a fast path; the full implementation is a tail call away, so that the fast path keeps the
-// small frame of a leaf function.
-template <auto F, FastPath Fast>
-[[gnu::flatten]] InstructionResult instruction_adapter(Context& ctx) {
-    if (!::tessarin::log::level_possible(::tessarin::log::Level::Debug) && Fast(ctx)) [[likely]]
-        return {};
-    return enter_logging<F>(ctx);
 }
 
 }  // namespace tessarin::vm::instruction

@@ -71,9 +71,9 @@ public:
 
     // The function for a code; null for a code that no opcode has.
     InstructionFn find(std::uint16_t code) const { return fns_[code]; }
-    // Every code's function as `find` gives it, for a loop that looks up many (65536 entries).
-    std::span<const InstructionFn> functions() const { return fns_; }
-    // Replaces the function of one opcode (tests put in instructions of their own).
+    // Replaces the function of one opcode (tests put in instructions of their own), before any
+    // program loaded with the table runs: a program decodes its code with the functions the
+    // table holds then.
     void set(Opcode op, InstructionFn fn) { fns_[opcode_value(op)] = fn; }
 
     std::size_t max_stack_len() const { return kMaxStackLen; }

@@ -2,12 +2,12 @@
 
 #include <bit>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
 
 #include "vm/instruction/adapter.hpp"
+#include "vm/instruction/impls/int_ops.hpp"
 #include "vm/instruction/trace.hpp"
 
 namespace tessarin::vm::instruction::impls {
@@ -15,7 +15,6 @@ namespace tessarin::vm::instruction::impls {
 namespace {
 
 constexpr std::string_view kTarget = kImplsTarget;
-constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 
 // Shown in the trace line with an Indirect string resolved; one that cannot be resolved is
 // shown with its offset.
@@ -61,55 +60,17 @@ Result<void> unary(Context& ctx, F compute) {
 
 Value boolean(bool b) { return Value::from_int(b ? 1 : 0); }
 
-template <typename Pred>
-Result<void> compare(Context& ctx, Pred holds) {
-    return binary(ctx, [&](const Value& l, const Value& r, const StringTable& strings) -> Result<Value> {
-        return boolean(holds(TRY(Value::partial_cmp(l, r, strings))));
+template <Holds H>
+Result<void> compare(Context& ctx) {
+    return binary(ctx, [](const Value& l, const Value& r, const StringTable& strings) -> Result<Value> {
+        return boolean(H(TRY(Value::partial_cmp(l, r, strings))));
     });
 }
 
-std::int32_t wrapping_add(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-std::optional<std::int32_t> in_range(std::int64_t exact) {
-    if (!std::in_range<std::int32_t>(exact)) return std::nullopt;
-    return static_cast<std::int32_t>(exact);
-}
-
-// What the arithmetic gives for two Ints, in the full instructions and their fast paths alike;
-// none where the instruction fails with BadValue(Content) (a result out of range, a division by
-// zero).
-using IntOp = std::optional<std::int32_t> (*)(std::int32_t, std::int32_t);
-std::optional<std::int32_t> add_ints(std::int32_t a, std::int32_t b) { return wrapping_add(a, b); }
-std::optional<std::int32_t> sub_ints(std::int32_t a, std::int32_t b) { return in_range(std::int64_t{a} - b); }
-std::optional<std::int32_t> mul_ints(std::int32_t a, std::int32_t b) { return in_range(std::int64_t{a} * b); }
-std::optional<std::int32_t> div_ints(std::int32_t a, std::int32_t b) {
-    if (b == 0 || (a == kIntMin && b == -1)) return std::nullopt;
-    return a / b;
-}
-std::optional<std::int32_t> mod_ints(std::int32_t a, std::int32_t b) {
-    if (b == 0 || (a == kIntMin && b == -1)) return std::nullopt;
-    return a % b;
-}
-
 Result<Value> int_result(IntOp op, std::int32_t a, std::int32_t b) {
-    const std::optional<std::int32_t> v = op(a, b);
-    if (!v) return fail(Error::bad_content());
-    return Value::from_int(*v);
-}
-
-// The fast path (see instruction_adapter) of the arithmetic on two Ints: the result replaces
-// them.
-template <IntOp Op>
-bool ints_in_place(Context& ctx) {
-    Stack& data = ctx.prg.data_stack;
-    const std::span<Value> top = data.top_slots(2);  // left, right
-    if (top.empty() || !top[0].is_int() || !top[1].is_int()) return false;
-    const std::optional<std::int32_t> v = Op(top[0].as_int(), top[1].as_int());
-    if (!v) return false;
-    data.replace_top(2, Value::from_int(*v));
-    return true;
+    std::int32_t v;
+    if (!op(a, b, v)) return fail(Error::bad_content());
+    return Value::from_int(v);
 }
 
 bool is_number(const Value& v) { return v.is_int() || v.is_float(); }
@@ -148,24 +109,12 @@ Result<Value> bitwise(const Value& l, const Value& r, Op op) {
 
 }  // namespace
 
-Result<void> equal(Context& ctx) {
-    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::equivalent; });
-}
-Result<void> not_equal(Context& ctx) {
-    return compare(ctx, [](std::partial_ordering o) { return o != std::partial_ordering::equivalent; });
-}
-Result<void> less_equal(Context& ctx) {
-    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::less || o == 0; });
-}
-Result<void> greater_equal(Context& ctx) {
-    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::greater || o == 0; });
-}
-Result<void> less(Context& ctx) {
-    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::less; });
-}
-Result<void> greater(Context& ctx) {
-    return compare(ctx, [](std::partial_ordering o) { return o == std::partial_ordering::greater; });
-}
+Result<void> equal(Context& ctx) { return compare<equal_holds>(ctx); }
+Result<void> not_equal(Context& ctx) { return compare<not_equal_holds>(ctx); }
+Result<void> less_equal(Context& ctx) { return compare<less_equal_holds>(ctx); }
+Result<void> greater_equal(Context& ctx) { return compare<greater_equal_holds>(ctx); }
+Result<void> less(Context& ctx) { return compare<less_holds>(ctx); }
+Result<void> greater(Context& ctx) { return compare<greater_holds>(ctx); }
 
 Result<void> add(Context& ctx) { return binary(ctx, add_values); }
 
@@ -256,11 +205,11 @@ std::span<const Instruction> entries() {
         {instruction_adapter<greater_equal>, O::GreaterEqual},
         {instruction_adapter<less>, O::Less},
         {instruction_adapter<greater>, O::Greater},
-        {instruction_adapter<add, ints_in_place<add_ints>>, O::Add},
-        {instruction_adapter<sub, ints_in_place<sub_ints>>, O::Sub},
-        {instruction_adapter<mul, ints_in_place<mul_ints>>, O::Mul},
-        {instruction_adapter<div, ints_in_place<div_ints>>, O::Div},
-        {instruction_adapter<mod, ints_in_place<mod_ints>>, O::Mod},
+        {instruction_adapter<add>, O::Add},
+        {instruction_adapter<sub>, O::Sub},
+        {instruction_adapter<mul>, O::Mul},
+        {instruction_adapter<div>, O::Div},
+        {instruction_adapter<mod>, O::Mod},
         {instruction_adapter<and_>, O::And},
         {instruction_adapter<or_>, O::Or},
         {instruction_adapter<bwand>, O::Bwand},

@@ -61,49 +61,6 @@ Result<void> swap_top(ProgramState& prg, Stack& stack) {
     return {};
 }
 
-// The fast paths of the instructions (see instruction_adapter).
-
-template <Stack ProgramState::*S>
-bool swap_in_place(Context& ctx) {
-    const std::span<Value> top = (ctx.prg.*S).top_slots(2);
-    if (top.empty()) return false;
-    swap(top[0], top[1]);
-    return true;
-}
-
-// The top pushed once more: what popping it and pushing it twice comes to.
-bool dup_in_place(Context& ctx) {
-    Stack& data = ctx.prg.data_stack;
-    if (data.empty() || data.full()) return false;
-    return data.push(Value(data.top())).has_value();
-}
-
-// On an Int address, with an Int condition.
-bool if_in_place(Context& ctx) {
-    Stack& data = ctx.prg.data_stack;
-    const std::span<Value> top = data.top_slots(2);  // the address, the condition
-    if (top.empty() || !top[0].is_int() || !top[1].is_int()) return false;
-    if (!top[1].truthy()) {
-        const Result<std::size_t> address = check_address(ctx, top[0].as_int());
-        if (!address) return false;
-        ctx.prg.code_pos = *address;
-    }
-    data.drop(2);
-    return true;
-}
-
-// On an Int address.
-bool jmp_in_place(Context& ctx) {
-    Stack& data = ctx.prg.data_stack;
-    const std::span<Value> top = data.top_slots(1);
-    if (top.empty() || !top[0].is_int()) return false;
-    const Result<std::size_t> address = check_address(ctx, top[0].as_int());
-    if (!address) return false;
-    ctx.prg.code_pos = *address;
-    data.drop(1);
-    return true;
-}
-
 Result<void> move_top(ProgramState& prg, Stack& from, Stack& to) {
     Value v = TRY(from.pop());
     TRY(to.push(std::move(v)));
@@ -412,8 +369,8 @@ std::span<const Instruction> entries() {
         {instruction_adapter<const_int>, O::ConstLong},
         {instruction_adapter<const_float>, O::ConstFloat},
         {instruction_adapter<const_string>, O::ConstString},
-        {instruction_adapter<jmp, jmp_in_place>, O::Jmp},
-        {instruction_adapter<if_, if_in_place>, O::If},
+        {instruction_adapter<jmp>, O::Jmp},
+        {instruction_adapter<if_>, O::If},
         {instruction_adapter<while_>, O::While},
         {instruction_adapter<call>, O::Call},
         {exit_prog, O::ExitProg},
@@ -424,9 +381,9 @@ std::span<const Instruction> entries() {
         {script_overrides, O::ScriptOverrides},
         {instruction_adapter<debug_msg>, O::DebugMsg},
         {instruction_adapter<pop>, O::Pop},
-        {instruction_adapter<dup, dup_in_place>, O::Dup},
-        {instruction_adapter<swap, swap_in_place<&ProgramState::data_stack>>, O::Swap},
-        {instruction_adapter<swapa, swap_in_place<&ProgramState::return_stack>>, O::Swapa},
+        {instruction_adapter<dup>, O::Dup},
+        {instruction_adapter<swap>, O::Swap},
+        {instruction_adapter<swapa>, O::Swapa},
         {instruction_adapter<a_to_d>, O::AToD},
         {instruction_adapter<d_to_a>, O::DToA},
         {instruction_adapter<push_base>, O::PushBase},
