@@ -23,6 +23,9 @@
 
 namespace tessarin::app {
 
+// The language whose texts the start-up and the game read.
+inline constexpr const char* kLanguage = "english";
+
 // One frame of the game: exits reached during it are appended to `map_exits` and handed back at
 // the start of the next frame.
 struct UpdateContext {

@@ -4,12 +4,6 @@
 
 namespace tessarin::app {
 
-namespace {
-
-constexpr const char* kLanguage = "english";
-
-}  // namespace
-
 DebugInfo StateGame::debug_info(const ui::Ui& ui) const {
     // The world view keeps the hex cursor under the mouse in hex mode only.
     const auto cursor = ui.widget_ref<game::ui::world::WorldView>(state_.world_view)->hex_cursor_pos();

@@ -19,7 +19,6 @@ namespace tessarin::app {
 namespace {
 
 constexpr const char* kLogTarget = "tessarin";
-constexpr const char* kLanguage = "english";
 
 template <typename T>
 T or_fatal(io::Result<T> result) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
+#include "util/fmt.hpp"
 
 namespace tessarin::io {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
+#include "util/fmt.hpp"
 
 namespace tessarin::log {
 

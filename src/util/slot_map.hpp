@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "util/fatal.hpp"
+#include "util/fmt.hpp"
 
 namespace tessarin::util {
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fixture.hpp"
 #include "support/log_capture.hpp"
 #include "support/resource_dir.hpp"
 
@@ -17,12 +18,6 @@ Dat2Writer archive_with(std::initializer_list<std::pair<std::string_view, std::s
     Dat2Writer w;
     for (const auto& [name, text] : files) w.zlib(name, text);
     return w;
-}
-
-std::string read_text(const FileSystem& fs, std::string_view path) {
-    auto bytes = fs.read_all(path);
-    if (!bytes) return "error: " + bytes.error().message;
-    return std::string(bytes->begin(), bytes->end());
 }
 
 TEST(Discovery, StacksDataCritterMasterThenPatchesUpward) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "fixture.hpp"
 #include "support/memory_reader.hpp"
 
 namespace tessarin::fs {
@@ -34,12 +35,6 @@ FileSystem stack(std::vector<FakeProvider> fakes) {
     std::vector<std::unique_ptr<Provider>> providers;
     for (auto& f : fakes) providers.push_back(std::make_unique<FakeProvider>(std::move(f)));
     return FileSystem(std::move(providers));
-}
-
-std::string read_text(const FileSystem& fs, std::string_view path) {
-    auto bytes = fs.read_all(path);
-    if (!bytes) return "error: " + bytes.error().message;
-    return std::string(bytes->begin(), bytes->end());
 }
 
 TEST(FileSystem, LookupWalksTheStackInOrder) {

@@ -20,7 +20,7 @@ using test::at_ms;
 using test::Harness;
 using util::Handle;
 
-constexpr FontKey kFont{1, FontKind::Aaf};
+constexpr FontKey kPanelFont{1, FontKind::Aaf};
 constexpr Rgb15 kGreen{0, 31, 0};
 constexpr Rgb15 kWhite{31, 31, 31};
 
@@ -28,7 +28,7 @@ constexpr Rgb15 kWhite{31, 31, 31};
 graphics::font::SharedFonts fonts_with(std::int32_t height = 10, std::int32_t vert_spacing = 2) {
     auto registry = util::make_shared_cell<graphics::render::TextureRegistry>();
     auto fonts = std::make_shared<graphics::font::Fonts>();
-    fonts->insert(kFont, tessarin::test::FontBuilder(registry, height, 0, vert_spacing).blocks(32, 126, 6, 1).build());
+    fonts->insert(kPanelFont, tessarin::test::FontBuilder(registry, height, 0, vert_spacing).blocks(32, 126, 6, 1).build());
     return fonts;
 }
 
@@ -40,7 +40,7 @@ struct PanelHarness : Harness {
 
     PanelHarness(Rect rect, Anchor anchor, const std::function<void(MessagePanel&)>& configure = {},
                  graphics::font::SharedFonts fonts = fonts_with()) {
-        auto widget = std::make_unique<MessagePanel>(fonts, kFont, anchor);
+        auto widget = std::make_unique<MessagePanel>(fonts, kPanelFont, anchor);
         widget->color = kGreen;
         widget->highlight_color = kWhite;
         if (configure) configure(*widget);
@@ -226,7 +226,7 @@ TEST(MessagePanel, AMissingFontDrawsNothing) {
 }
 
 TEST(MessagePanelDeathTest, MisuseIsFatal) {
-    auto uninitialized = [] { return MessagePanel(fonts_with(), kFont, Anchor::Top); };
+    auto uninitialized = [] { return MessagePanel(fonts_with(), kPanelFont, Anchor::Top); };
     EXPECT_EXIT(uninitialized().push("x"), testing::ExitedWithCode(101), "Widget::init\\(\\) wasn't called");
     EXPECT_EXIT(
         {

@@ -23,7 +23,7 @@ using tessarin::test::ClipCall;
 using tessarin::test::RecordingRenderer;
 using util::Handle;
 
-constexpr FontKey kFont{3, FontKind::Aaf};
+constexpr FontKey kWidgetFont{3, FontKind::Aaf};
 constexpr Rgb15 kYellow{18, 17, 3};
 
 // Draws one widget of a full-screen window and gives what was drawn.
@@ -55,7 +55,7 @@ TEST(Panel, TextIsPlacedByItsAlignmentInTheRect) {
     };
     for (const Case& c : cases) {
         WidgetHarness h;
-        auto panel = std::make_unique<Panel>(kFont, kYellow);
+        auto panel = std::make_unique<Panel>(kWidgetFont, kYellow);
         panel->text = "Title";
         panel->options.horz_align = c.horz;
         panel->options.vert_align = c.vert;
@@ -64,14 +64,14 @@ TEST(Panel, TextIsPlacedByItsAlignmentInTheRect) {
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].text, "Title");
         EXPECT_EQ(texts[0].pos, c.expected);
-        EXPECT_EQ(texts[0].font, kFont);
+        EXPECT_EQ(texts[0].font, kWidgetFont);
         EXPECT_EQ(texts[0].color, kYellow);
     }
 }
 
 TEST(Panel, AnOverflowOfSizeZeroIsThePanelsWidthAndNoTextDrawsNothing) {
     WidgetHarness h;
-    Handle panel = h.add({100, 50, 301, 70}, std::make_unique<Panel>(kFont, kYellow));
+    Handle panel = h.add({100, 50, 301, 70}, std::make_unique<Panel>(kWidgetFont, kYellow));
     EXPECT_TRUE(h.render().texts().empty());
     {
         auto p = h.ui.widget_mut<Panel>(panel);
@@ -200,7 +200,7 @@ TEST(Button, TextIsSharedByTheTwoStatesAndPlacedInTheRect) {
         DrawOptions centred;
         centred.horz_align = HorzAlign::Center;
         centred.vert_align = VertAlign::Middle;
-        b->set_text(ButtonText{"Sneak", centred, kFont, {1, 1}, kYellow});
+        b->set_text(ButtonText{"Sneak", centred, kWidgetFont, {1, 1}, kYellow});
         b->look(ButtonState::Down).text->color = Rgb15(14, 12, 3);
     }
     auto texts = h.render().texts();
@@ -219,7 +219,7 @@ TEST(Button, TextIsSharedByTheTwoStatesAndPlacedInTheRect) {
     DrawOptions options;
     options.horz_align = HorzAlign::Right;
     options.vert_align = VertAlign::Bottom;
-    right.ui.widget_mut<Button>(right.button)->set_text(ButtonText{"Cancel", options, kFont, {24, 1}, kYellow});
+    right.ui.widget_mut<Button>(right.button)->set_text(ButtonText{"Cancel", options, kWidgetFont, {24, 1}, kYellow});
     EXPECT_EQ(right.render().texts()[0].pos, (Point{124, 101}));
 }
 

@@ -7,17 +7,14 @@
 #include <variant>
 
 #include "machine.hpp"
+#include "numbers.hpp"
 #include "support/log_capture.hpp"
 
 namespace tessarin::vm {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
 // A program with the instruction under test at `start` and these string-table keys.
-struct Program {
+struct OperandProgram {
     ScriptAsm a;
     std::uint32_t abc = a.strings().add("abc");
     std::uint32_t one = a.strings().add("1");
@@ -33,7 +30,7 @@ bool same(const Value& a, const Value& b) {
 
 TEST(Arithmetic, Table) {
     using O = Opcode;
-    const Program p;
+    const OperandProgram p;
     const Value abc = Value::indirect(p.abc), one = Value::indirect(p.one), nine = Value::indirect(p.nine);
     const Value missing = Value::indirect(p.missing);
     const Value obj = Value::from_object({2, 1}), null = Value::null_object();
@@ -148,7 +145,7 @@ TEST(Arithmetic, Table) {
         {O::Negate, null, std::nullopt, type},
     };
     for (const auto& c : cases) {
-        Program q;
+        OperandProgram q;
         q.a.bind(q.start).op(c.op).op(Opcode::ExitProg);
         Machine m;
         const ProgramHandle h = m.prepare(q.a, q.start);
@@ -170,7 +167,7 @@ TEST(Arithmetic, Table) {
 
 TEST(Arithmetic, TooFewOperands) {
     for (const Opcode op : {Opcode::Add, Opcode::Equal, Opcode::Mod, Opcode::Or, Opcode::Not, Opcode::Negate}) {
-        Program q;
+        OperandProgram q;
         q.a.bind(q.start).op(op).op(Opcode::ExitProg);
         Machine m;
         const ProgramHandle h = m.prepare(q.a, q.start);
@@ -182,7 +179,7 @@ TEST(Arithmetic, TooFewOperands) {
 }
 
 TEST(Arithmetic, TraceLinesShowTableStringsResolved) {
-    Program q;
+    OperandProgram q;
     q.a.bind(q.start);
     const auto at = [&] { return q.a.address(q.a.here()); };
     std::vector<std::string> want;

@@ -8,12 +8,11 @@
 #include <limits>
 
 #include "machine.hpp"
+#include "numbers.hpp"
 #include "support/log_capture.hpp"
 
 namespace tessarin::vm {
 namespace {
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(Constants, FourByteOperands) {
     const struct {

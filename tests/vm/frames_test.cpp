@@ -8,19 +8,19 @@
 namespace tessarin::vm {
 namespace {
 
-using Stack = std::vector<Value>;
+using Values = std::vector<Value>;
 using Base = std::optional<std::size_t>;
 
 // One instruction run on a prepared state.
 struct FrameCase {
     Opcode op;
-    Stack data;  // top last
-    Stack returns;
+    Values data;  // top last
+    Values returns;
     Base base;
     Base global_base;
     std::optional<Error> error;
-    Stack data_after;
-    Stack returns_after;
+    Values data_after;
+    Values returns_after;
     Base base_after;
     Base global_after;
 };
@@ -46,8 +46,8 @@ void run_case(const FrameCase& c) {
     EXPECT_EQ(s.global_base, c.global_after) << what;
 }
 
-Stack ints(std::initializer_list<std::int32_t> values) {
-    Stack out;
+Values ints(std::initializer_list<std::int32_t> values) {
+    Values out;
     for (const std::int32_t v : values) out.push_back(i32(v));
     return out;
 }
@@ -150,7 +150,7 @@ TEST(ExternalVars, ExportFetchStore) {
 
     Machine m;
     const ProgramHandle h = m.prepare(a, export_var);
-    const auto at = [&](Label l, Stack data) {
+    const auto at = [&](Label l, Values data) {
         m.state(h).code_pos = a.address(l);
         for (const Value& v : data) TASSERT(m.state(h).data_stack.push(v));
         return m.run(h);
@@ -166,7 +166,7 @@ TEST(ExternalVars, ExportFetchStore) {
     EXPECT_TRUE(at(store, {Value::indirect(name)}));  // stores the 0 fetched above
     EXPECT_TRUE(at(store, {f32(2.5f), Value::indirect(name)}));
     EXPECT_TRUE(at(fetch, {Value::indirect(name)}));
-    EXPECT_EQ(m.data(h), Stack{f32(2.5f)});
+    EXPECT_EQ(m.data(h), Values{f32(2.5f)});
     ASSERT_TRUE(m.state(h).data_stack.truncate(0));
 
     // Names come from the name table only.
@@ -196,7 +196,7 @@ TEST(ScriptVars, ReadAndWriteByScope) {
         a.op(sc.set).op(Opcode::ExitProg);
         Machine m(2, 3, 4);
         const ProgramHandle h = m.prepare(a, set);
-        const auto at = [&](Label l, Stack data) {
+        const auto at = [&](Label l, Values data) {
             m.state(h).code_pos = a.address(l);
             for (const Value& v : data) TASSERT(m.state(h).data_stack.push(v));
             return m.run(h);

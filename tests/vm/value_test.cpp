@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "numbers.hpp"
 #include "support/script_asm.hpp"
 
 namespace tessarin::vm {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 // Keys 6 ("abc"), 12 ("1.5") and 18 ("") as a program's string table would hold them.
 StringTable strings() {

@@ -14,7 +14,7 @@ namespace {
 
 using graphics::geometry::EPoint;
 
-io::Error invalid(std::string message) { return io::Error::invalid_data(std::move(message)); }
+io::Error invalid_entry(std::string message) { return io::Error::invalid_data(std::move(message)); }
 
 template <typename F>
 io::Result<void> for_each_piece(std::string_view text, F&& f) {
@@ -35,11 +35,11 @@ io::Result<std::vector<AmbientSfx>> read_ambient_sfx(const std::string& value) {
     std::vector<AmbientSfx> out;
     TRY(for_each_piece(value, [&](std::string_view piece) -> io::Result<void> {
         const auto colon = piece.find(':');
-        if (colon == std::string_view::npos) return std::unexpected(invalid(fmt::format("invalid ambient_sfx entry: '{}'", piece)));
+        if (colon == std::string_view::npos) return std::unexpected(invalid_entry(fmt::format("invalid ambient_sfx entry: '{}'", piece)));
         std::string_view chance = util::trim(piece.substr(colon + 1));
         chance = chance.substr(0, chance.find(' '));
         const auto n = parse_int<std::uint32_t>(chance);
-        if (!n) return std::unexpected(invalid(fmt::format("invalid ambient_sfx chance '{}': {}", chance, describe(n.error()))));
+        if (!n) return std::unexpected(invalid_entry(fmt::format("invalid ambient_sfx chance '{}': {}", chance, describe(n.error()))));
         out.push_back({std::string(util::trim(piece.substr(0, colon))), *n});
         return {};
     }));
@@ -53,7 +53,7 @@ io::Result<std::array<bool, 3>> read_can_rest_here(const std::string& value) {
         return {};
     }));
     if (pieces.size() != 3)
-        return std::unexpected(invalid(fmt::format("can_rest_here needs 3 values but found {}", pieces.size())));
+        return std::unexpected(invalid_entry(fmt::format("can_rest_here needs 3 values but found {}", pieces.size())));
     return std::array<bool, 3>{pieces[0], pieces[1], pieces[2]};
 }
 
@@ -61,20 +61,20 @@ io::Result<EPoint> read_start_point(const std::string& value) {
     std::optional<std::uint32_t> elev, tile;
     TRY(for_each_piece(value, [&](std::string_view piece) -> io::Result<void> {
         const auto colon = piece.find(':');
-        if (colon == std::string_view::npos) return std::unexpected(invalid(fmt::format("invalid random start point entry: '{}'", piece)));
+        if (colon == std::string_view::npos) return std::unexpected(invalid_entry(fmt::format("invalid random start point entry: '{}'", piece)));
         const std::string_view key = util::trim(piece.substr(0, colon));
         const std::string_view text = util::trim(piece.substr(colon + 1));
         std::optional<std::uint32_t>* slot = key == "elev" ? &elev : key == "tile_num" ? &tile : nullptr;
-        if (!slot || *slot) return std::unexpected(invalid(fmt::format("unknown or duplicated key '{}'", key)));
+        if (!slot || *slot) return std::unexpected(invalid_entry(fmt::format("unknown or duplicated key '{}'", key)));
         const auto n = parse_int<std::uint32_t>(text);
-        if (!n) return std::unexpected(invalid(fmt::format("invalid {} '{}': {}", key, text, describe(n.error()))));
+        if (!n) return std::unexpected(invalid_entry(fmt::format("invalid {} '{}': {}", key, text, describe(n.error()))));
         *slot = *n;
         return {};
     }));
-    if (!elev || !tile) return std::unexpected(invalid("random start point needs elev and tile_num"));
+    if (!elev || !tile) return std::unexpected(invalid_entry("random start point needs elev and tile_num"));
     // Hex numbers are signed on the grid; a larger number is damage, not a far-away hex.
     if (*tile > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
-        return std::unexpected(invalid(fmt::format("tile_num out of range: {}", *tile)));
+        return std::unexpected(invalid_entry(fmt::format("tile_num out of range: {}", *tile)));
     return EPoint{*elev, graphics::geometry::hex::from_linear(200, static_cast<std::int32_t>(*tile))};
 }
 
@@ -82,7 +82,7 @@ io::Result<MapDef> read_map_def(const IniSection& section, std::string lookup_na
     MapDef def;
     def.lookup_name = std::move(lookup_name);
     const std::string* map_name = find(section, "map_name");
-    if (!map_name) return std::unexpected(invalid("missing map_name"));
+    if (!map_name) return std::unexpected(invalid_entry("missing map_name"));
     def.map_name = *map_name;
     if (const std::string* music = find(section, "music")) def.music = *music;
     if (const std::string* sfx = find(section, "ambient_sfx")) def.ambient_sfx = TRY(read_ambient_sfx(*sfx));
@@ -103,7 +103,7 @@ io::Result<MapDef> read_map_def(const IniSection& section, std::string lookup_na
 io::Result<bool> parse_yes_no(std::string_view text) {
     if (util::ascii_iequals(text, "yes")) return true;
     if (util::ascii_iequals(text, "no")) return false;
-    return std::unexpected(invalid(fmt::format("expected yes/no but found: {}", text)));
+    return std::unexpected(invalid_entry(fmt::format("expected yes/no but found: {}", text)));
 }
 
 io::Result<std::optional<bool>> get_yes_no(const IniSection& section, std::string_view key) {

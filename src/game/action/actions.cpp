@@ -29,7 +29,6 @@ namespace event = tessarin::sequence::event;
 
 constexpr std::uint32_t kTalkReach = 8;
 constexpr std::uint32_t kWalkReach = 4;
-constexpr std::int32_t kOutOfReach = 2000;
 
 // Walking up to four hexes, running beyond; a distance that cannot be measured counts as far.
 CritterAnim walk_or_run(const object::Objects& objects, util::Handle player, util::Handle obj) {

@@ -29,6 +29,8 @@ inline constexpr const char* kLogTarget = "tessarin::game::state";
 inline constexpr std::string_view kMiscFile = "game/misc.msg";
 inline constexpr std::string_view kProtoFile = "game/proto.msg";
 inline constexpr std::string_view kSkillFile = "game/skill.msg";
+// The misc message of an object too far away to reach, for every action that walks up to one.
+inline constexpr std::int32_t kOutOfReach = 2000;
 
 // One run of a procedure of the target's script.
 struct ScriptRun {

@@ -15,7 +15,6 @@ namespace {
 using asset::SceneryKind;
 using asset::Skill;
 
-constexpr std::int32_t kOutOfReach = 2000;
 constexpr std::int32_t kJammed = 2001;
 constexpr std::int32_t kHealed = 590;  // to 592, at random
 constexpr std::int32_t kTrapsDefault = 551;

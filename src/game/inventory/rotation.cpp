@@ -5,9 +5,9 @@
 
 namespace tessarin::game::inventory {
 
-using sequence::SequenceResult;
+using tessarin::sequence::SequenceResult;
 
-SequenceResult RotateImage::update(sequence::SequenceContext& ctx) {
+SequenceResult RotateImage::update(tessarin::sequence::SequenceContext& ctx) {
     if (!last_) {
         last_ = ctx.time;
         return SequenceResult::Running;
@@ -24,7 +24,7 @@ SequenceResult RotateImage::update(sequence::SequenceContext& ctx) {
     return elapsed >= 2 * interval_ ? SequenceResult::Again : SequenceResult::Running;
 }
 
-SequenceResult CancellableSeq::update(sequence::SequenceContext& ctx) {
+SequenceResult CancellableSeq::update(tessarin::sequence::SequenceContext& ctx) {
     if (*cancelled_->borrow()) return SequenceResult::Done;
     return inner_->update(ctx);
 }

@@ -17,29 +17,29 @@ namespace tessarin::game::inventory {
 // Turns a widget's background sprite one direction clockwise every `interval`; after a long
 // frame it catches up one step per extra update in the same frame. A widget without a
 // background is left alone.
-class RotateImage final : public sequence::Sequence {
+class RotateImage final : public tessarin::sequence::Sequence {
 public:
     RotateImage(util::Handle widget, std::chrono::milliseconds interval) : widget_(widget), interval_(interval) {}
 
-    sequence::SequenceResult update(sequence::SequenceContext& ctx) override;
+    tessarin::sequence::SequenceResult update(tessarin::sequence::SequenceContext& ctx) override;
 
 private:
-    std::optional<sequence::Instant> last_;
+    std::optional<tessarin::sequence::Instant> last_;
     util::Handle widget_;
     std::chrono::milliseconds interval_;
 };
 
 // Runs the inner sequence until the shared flag is set, then ends without updating it again.
-class CancellableSeq final : public sequence::Sequence {
+class CancellableSeq final : public tessarin::sequence::Sequence {
 public:
-    CancellableSeq(util::Shared<bool> cancelled, std::unique_ptr<sequence::Sequence> inner)
+    CancellableSeq(util::Shared<bool> cancelled, std::unique_ptr<tessarin::sequence::Sequence> inner)
         : cancelled_(std::move(cancelled)), inner_(std::move(inner)) {}
 
-    sequence::SequenceResult update(sequence::SequenceContext& ctx) override;
+    tessarin::sequence::SequenceResult update(tessarin::sequence::SequenceContext& ctx) override;
 
 private:
     util::Shared<bool> cancelled_;
-    std::unique_ptr<sequence::Sequence> inner_;
+    std::unique_ptr<tessarin::sequence::Sequence> inner_;
 };
 
 }  // namespace tessarin::game::inventory

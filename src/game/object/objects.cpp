@@ -18,14 +18,14 @@ using asset::proto::SharedProto;
 // The prototype flags an object keeps: Flat, NoBlock, MultiHex, WallTransEnd, LightThru, ShootThru.
 constexpr std::uint32_t kKeptProtoFlags = 0xB0000818;
 // At most one translucency is taken over, the first of these that the prototype has.
-constexpr Flag kTranslucencies[] = {Flag::TransNone, Flag::TransEnergy, Flag::TransGlass,
+constexpr Flag kProtoTranslucencies[] = {Flag::TransNone, Flag::TransEnergy, Flag::TransGlass,
                                     Flag::TransRed,  Flag::TransSteam,  Flag::TransWall};
 
 constexpr Dude kNewDude{62, Hand::Left};
 
 Flags flags_from_proto(Flags proto_flags) {
     Flags flags = Flags::from_bits_truncate(proto_flags.bits() & kKeptProtoFlags);
-    for (const Flag t : kTranslucencies) {
+    for (const Flag t : kProtoTranslucencies) {
         if (proto_flags.contains(t)) {
             flags.insert(t);
             break;

@@ -9,18 +9,18 @@
 namespace tessarin::game::script {
 
 namespace {
-constexpr std::string_view kTarget = "tessarin::game::state";
+constexpr std::string_view kStateTarget = "tessarin::game::state";
 }  // namespace
 
 void choose_dialog_option(Scripts& scripts, const GameContext& ctx, util::Handle source, std::uint32_t index) {
     std::optional<ui::dialog::Dialog>& dialog = ctx.dialog;
     if (!dialog) {
-        TLOG_WARN(kTarget, "ignoring dialogue option {}: no dialogue is open", index);
+        TLOG_WARN(kStateTarget, "ignoring dialogue option {}: no dialogue is open", index);
         return;
     }
     TASSERT(dialog->is(source));
     if (index >= dialog->options().size()) {
-        TLOG_WARN(kTarget, "ignoring dialogue option {}: the dialogue has {} options", index, dialog->options().size());
+        TLOG_WARN(kStateTarget, "ignoring dialogue option {}: the dialogue has {} options", index, dialog->options().size());
         return;
     }
     const std::optional<std::uint32_t> procedure = dialog->options()[index];
@@ -45,7 +45,7 @@ void choose_dialog_option(Scripts& scripts, const GameContext& ctx, util::Handle
     if (scripts.can_resume()) util::fatal("assertion failed: !self.scripts.can_resume()");
     // Left open, the full-screen window would take every click while the game runs again.
     if (dialog) {
-        TLOG_WARN(kTarget, "the dialogue script ended without closing the dialogue: closing it");
+        TLOG_WARN(kStateTarget, "the dialogue script ended without closing the dialogue: closing it");
         ui::dialog::close(dialog, ctx.ui, ctx.world);
     }
     scripts.execute_map_procs(vm::PredefinedProc::MapUpdate, resume_ctx);

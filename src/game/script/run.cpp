@@ -16,7 +16,6 @@
 namespace tessarin::game::script {
 
 namespace {
-constexpr std::string_view kTarget = "tessarin::game::script";
 
 using vm::InvocationResult;
 using vm::PredefinedProc;
@@ -51,13 +50,13 @@ public:
     // The program's start-up code, on the instance's first run only; it may not suspend.
     void init() {
         if (script_.inited) return;
-        TLOG_DEBUG(kTarget, "{} running program initialization code", prefix());
+        TLOG_DEBUG(kLogTarget, "{} running program initialization code", prefix());
         checked(scripts_.vm_.run(script_.handle, ext_), "program initialization code").assert_no_suspend();
         script_.inited = true;
     }
     InvocationResult proc(std::uint32_t index) {
         const std::string name = proc_name_debug(program(), index);
-        TLOG_DEBUG(kTarget, "{} executing proc {} ({})", prefix(), index, name);
+        TLOG_DEBUG(kLogTarget, "{} executing proc {} ({})", prefix(), index, name);
         return checked(scripts_.vm_.execute_proc(script_.handle, index, ext_), fmt::format("proc {} ({})", index, name));
     }
     InvocationResult resume() { return checked(scripts_.vm_.resume(script_.handle, ext_), "resumed run"); }

@@ -10,8 +10,6 @@
 namespace tessarin::game::script {
 
 namespace {
-constexpr std::string_view kTarget = "tessarin::game::script";
-
 std::string no_instance(ScriptIId sid) { return fmt::format("no script instance for {}", sid); }
 }  // namespace
 
@@ -50,7 +48,7 @@ io::Result<void> Scripts::instantiate(ScriptIId sid, ProgramId program_id,
 
     if (fresh) {
         programs_.emplace(program_id, program);
-        TLOG_DEBUG(kTarget, "loaded `{}` #{} local_var_count={} as {}", info->name, program_id.value, count, sid);
+        TLOG_DEBUG(kLogTarget, "loaded `{}` #{} local_var_count={} as {}", info->name, program_id.value, count, sid);
     }
     std::vector<std::int32_t> vars = local_vars ? std::vector<std::int32_t>(local_vars->begin(), local_vars->end())
                                                 : std::vector<std::int32_t>(count, 0);

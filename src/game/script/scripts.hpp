@@ -23,6 +23,8 @@
 
 namespace tessarin::game::script {
 
+inline constexpr const char* kLogTarget = "tessarin::game::script";
+
 struct GameContext;
 
 // One script instance.

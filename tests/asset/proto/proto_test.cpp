@@ -13,12 +13,12 @@ namespace {
 
 using test::ProWriter;
 
-io::Result<ProtoRecord> read(const std::vector<std::uint8_t>& bytes) {
+io::Result<ProtoRecord> read_record(const std::vector<std::uint8_t>& bytes) {
     io::ByteReader r(bytes);
     return read_proto(r);
 }
 
-io::Result<ProtoRecord> read(const ProWriter& w) { return read(w.build()); }
+io::Result<ProtoRecord> read_record(const ProWriter& w) { return read_record(w.build()); }
 
 struct SizeCase {
     const char* what;
@@ -52,14 +52,14 @@ TEST(ReadProto, EveryLayoutReadsItsBytesAndFailsCutShort) {
     for (const SizeCase& c : every_layout()) {
         std::vector<std::uint8_t> bytes = c.writer.build();
         ASSERT_EQ(bytes.size(), c.size) << c.what;
-        auto whole = read(bytes);
+        auto whole = read_record(bytes);
         ASSERT_TRUE(whole) << c.what << ": " << whole.error().message;
         EXPECT_EQ(whole->proto.id.value(), c.writer.id);
         bytes.push_back(0xAB);  // anything after the record is ignored
-        EXPECT_TRUE(read(bytes)) << c.what;
+        EXPECT_TRUE(read_record(bytes)) << c.what;
         bytes.pop_back();
         for (std::size_t n = 0; n < bytes.size(); ++n) {
-            auto cut = read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n));
+            auto cut = read_record(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n));
             ASSERT_FALSE(cut) << c.what << " cut at " << n;
             EXPECT_EQ(cut.error(), io::Error::unexpected_eof()) << c.what << " cut at " << n;
         }
@@ -100,7 +100,7 @@ TEST(ReadProto, InvalidValues) {
     for (const Case& c : cases) {
         ProWriter w = c.writer;
         c.change(w);
-        auto r = read(w);
+        auto r = read_record(w);
         ASSERT_FALSE(r) << c.error;
         EXPECT_EQ(r.error(), io::Error::invalid_data(c.error));
     }
@@ -121,7 +121,7 @@ TEST(ReadProto, HeaderAndKindFields) {
     critter.critter.body_kind = 2;
     for (int i = 0; i < 35; ++i) critter.critter.base_stats[i] = 100 + i;
     critter.critter.skills[17] = -5;
-    auto r = read(critter);
+    auto r = read_record(critter);
     ASSERT_TRUE(r) << r.error().message;
     const Proto& p = r->proto;
     EXPECT_EQ(r->text_id, 300u);
@@ -145,15 +145,15 @@ TEST(ReadProto, HeaderAndKindFields) {
 
     ProWriter tile = ProWriter::of_tile();
     tile.flags_ext = 7;
-    const Proto t = read(tile)->proto;
+    const Proto t = read_record(tile)->proto;
     EXPECT_EQ(std::get<SqrTile>(t.sub).material, Material::Leather);
     EXPECT_TRUE(t.flags_ext.empty());
     EXPECT_EQ(t.script, std::nullopt);  // tiles have no script word
 
     ProWriter wall = ProWriter::of_wall();
     wall.wall_material = 5;
-    EXPECT_EQ(std::get<Wall>(read(wall)->proto.sub).material, Material::Stone);
-    EXPECT_EQ(read(wall)->proto.script, std::nullopt);  // a negative script word
+    EXPECT_EQ(std::get<Wall>(read_record(wall)->proto.sub).material, Material::Stone);
+    EXPECT_EQ(read_record(wall)->proto.script, std::nullopt);  // a negative script word
 }
 
 TEST(ReadProto, SceneryExits) {
@@ -161,16 +161,16 @@ TEST(ReadProto, SceneryExits) {
     using map::MapExit;
     ProWriter stairs = ProWriter::of_scenery(SceneryKind::Stairs);
     stairs.scenery.map_code = -3;  // not looked at without a location
-    EXPECT_EQ(std::get<Scenery>(read(stairs)->proto.sub).sub, ScenerySub(Stairs{}));
+    EXPECT_EQ(std::get<Scenery>(read_record(stairs)->proto.sub).sub, ScenerySub(Stairs{}));
     stairs.scenery.map_code = 4;
     stairs.scenery.location = 12345 | 2u << 26 | 1u << 29;
-    const auto s = std::get<Stairs>(std::get<Scenery>(read(stairs)->proto.sub).sub);
+    const auto s = std::get<Stairs>(std::get<Scenery>(read_record(stairs)->proto.sub).sub);
     ASSERT_TRUE(s.exit);
     EXPECT_EQ(s.exit->map, ExitTarget{ExitTarget::Map{4}});
 
     ProWriter ladder = ProWriter::of_scenery(SceneryKind::LadderDown);
     ladder.scenery.location = 12345 | 2u << 26 | 1u << 29;
-    const Proto lp = read(ladder)->proto;
+    const Proto lp = read_record(ladder)->proto;
     const auto l = std::get<Ladder>(std::get<Scenery>(lp.sub).sub);
     EXPECT_EQ(l.kind, LadderKind::Down);
     EXPECT_EQ(l.exit, (MapExit{ExitTarget{ExitTarget::CurrentMap{}}, {1, {54, 61}}, graphics::geometry::Direction::SE}));
@@ -179,7 +179,7 @@ TEST(ReadProto, SceneryExits) {
     ProWriter door = ProWriter::of_scenery(SceneryKind::Door);
     door.scenery.door_flags = 0x6000001;
     door.scenery.key_id = -9;
-    EXPECT_EQ(std::get<Scenery>(read(door)->proto.sub).sub, ScenerySub(Door{DoorFlags({DoorFlag::Open, DoorFlag::Locked, DoorFlag::Jammed}), -9}));
+    EXPECT_EQ(std::get<Scenery>(read_record(door)->proto.sub).sub, ScenerySub(Door{DoorFlags({DoorFlag::Open, DoorFlag::Locked, DoorFlag::Jammed}), -9}));
 }
 
 TEST(ReadProto, LightRadiusIsClampedWithAWarning) {
@@ -187,7 +187,7 @@ TEST(ReadProto, LightRadiusIsClampedWithAWarning) {
         test::LogCapture capture("tessarin::asset::proto=warn");
         ProWriter w = ProWriter::of_misc();
         w.light_radius = stored;
-        EXPECT_EQ(read(w)->proto.light_radius, used);
+        EXPECT_EQ(read_record(w)->proto.light_radius, used);
         EXPECT_EQ(capture.lines().size(), stored == used ? 0u : 1u) << stored;
     }
 }
@@ -214,7 +214,7 @@ TEST(Proto, CanUseAndKind) {
     for (const Case& c : cases) {
         ProWriter w = c.writer;
         w.flags_ext = c.flags_ext;
-        const Proto p = read(w)->proto;
+        const Proto p = read_record(w)->proto;
         EXPECT_EQ(p.can_use(), c.can_use) << fmt::format("{}", p.kind());
         EXPECT_EQ(p.kind(), c.kind);
     }

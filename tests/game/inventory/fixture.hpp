@@ -186,7 +186,7 @@ protected:
 
     test::GameData data;
     asset::Messages msgs = inventory_messages();
-    sequence::Sequencer sequencer_{tessarin::ui::Instant{}};
+    tessarin::sequence::Sequencer sequencer_{tessarin::ui::Instant{}};
 
 private:
     void start() {

@@ -10,7 +10,7 @@ namespace tessarin::game::inventory {
 namespace {
 
 using graphics::geometry::Direction;
-using sequence::SequenceResult;
+using tessarin::sequence::SequenceResult;
 
 class RotationTest : public testing::Test {
 protected:
@@ -23,9 +23,9 @@ protected:
                                          graphics::sprite::Sprite{.fid = asset::frame::FrameId::interface(0)},
                                          std::make_unique<tessarin::ui::Widget>());
 
-    SequenceResult update(sequence::Sequence& seq, int ms) {
-        std::vector<sequence::SeqEvent> events;
-        sequence::SequenceContext ctx{world, ui, events, sequence::Instant{} + std::chrono::milliseconds(ms)};
+    SequenceResult update(tessarin::sequence::Sequence& seq, int ms) {
+        std::vector<tessarin::sequence::SeqEvent> events;
+        tessarin::sequence::SequenceContext ctx{world, ui, events, tessarin::sequence::Instant{} + std::chrono::milliseconds(ms)};
         return seq.update(ctx);
     }
     Direction direction() { return ui.widget_base_mut(picture)->background->direction; }

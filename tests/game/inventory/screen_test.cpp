@@ -45,9 +45,9 @@ TEST_F(ScreenTest, ClosingEndsThePictureTurningAndReopeningStartsItAgain) {
     test::LogCapture log("warn");
     const auto at = [](int ms) { return tessarin::ui::Instant{} + std::chrono::milliseconds(ms); };
     const auto turn = [&](int ms) {
-        std::vector<sequence::SeqEvent> events;
+        std::vector<tessarin::sequence::SeqEvent> events;
         auto world_ref = world()->borrow_mut();
-        sequence::SequenceContext ctx{*world_ref, ui(), events, at(ms)};
+        tessarin::sequence::SequenceContext ctx{*world_ref, ui(), events, at(ms)};
         sequencer_.update(ctx);
     };
     open();

@@ -12,7 +12,7 @@ namespace {
 using asset::ItemKind;
 using test::ProWriter;
 
-constexpr EPoint kHex{0, {40, 40}};
+constexpr EPoint kFloorHex{0, {40, 40}};
 // A reload count that never limits.
 constexpr std::uint32_t kAll = std::numeric_limits<std::uint32_t>::max();
 
@@ -55,12 +55,12 @@ TEST_F(InventoryTest, IdenticalItemsStackOntoTheNewestObject) {
     objects().inventory_insert(box, stranger, 1);
     EXPECT_EQ(items(box), (std::vector<InventoryItem>{{stranger, 1}, {first, 2}}));  // new entries go first
 
-    const Handle more = make(drug, kHex);
+    const Handle more = make(drug, kFloorHex);
     objects().inventory_insert(box, more, 3);
     EXPECT_EQ(items(box), (std::vector<InventoryItem>{{stranger, 1}, {more, 5}}));
     EXPECT_FATAL((void)objects().get(first), "stale object handle");
     // The item left the map for the unpositioned list.
-    EXPECT_TRUE(objects().at(kHex).empty());
+    EXPECT_TRUE(objects().at(kFloorHex).empty());
     EXPECT_EQ(objects().get(more)->pos, std::nullopt);
     EXPECT_EQ(objects().unpositioned().back(), more);
 
@@ -146,13 +146,13 @@ TEST_F(InventoryTest, ItemsThatNeverStack) {
 
 TEST_F(InventoryTest, InsertionsThatChangeNothing) {
     const ProtoId drug = add(item(ItemKind::Drug, 1));
-    const Handle chest = place(EntityKind::Item, kHex);
+    const Handle chest = place(EntityKind::Item, kFloorHex);
     const Handle bag = place(EntityKind::Item, std::nullopt);
     const Handle pill = make(drug);
-    const Handle loose = make(drug, kHex);
+    const Handle loose = make(drug, kFloorHex);
     objects().inventory_insert(chest, bag, 1);
     objects().inventory_insert(bag, pill, 1);
-    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kHex, &rules)->handle.value();
+    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kFloorHex, &rules)->handle.value();
 
     test::LogCapture log("warn");
     objects().inventory_insert(bag, pill, 1);
@@ -181,7 +181,7 @@ TEST_F(InventoryTest, InsertionsThatChangeNothing) {
     }
     EXPECT_EQ(items(chest), (std::vector<InventoryItem>{{bag, 1}}));
     EXPECT_EQ(items(bag), (std::vector<InventoryItem>{{pill, 1}}));
-    EXPECT_EQ(objects().at(kHex).size(), 3u);                       // chest, loose, dude
+    EXPECT_EQ(objects().at(kFloorHex).size(), 3u);                       // chest, loose, dude
     (void)loose;
     EXPECT_FATAL(objects().inventory_insert(chest, loose, 0), "assertion failed: count > 0");
 }
@@ -252,7 +252,7 @@ TEST_F(InventoryTest, EquipmentAndArmourArt) {
     guard.fid = 0x01000009;
     const ProtoId guard_id = add(guard);
 
-    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kHex, &rules)->handle.value();
+    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kFloorHex, &rules)->handle.value();
     const Handle armor = make(suit_id), gun = make(pistol_id), pill = make(drug);
     objects().get_mut(armor)->flags.insert(Flag::Worn);
     objects().get_mut(gun)->flags.insert(Flag::LeftHand);
@@ -384,7 +384,7 @@ TEST_F(InventoryTest, ReloadAndUnload) {
     const ProtoId b = add(ammo(2, 20, 7));
     const ProtoId gun = add(weapon(3, 24, a.value(), 7));
     const ProtoId odd = add(weapon(383, 24, a.value(), 7));
-    const Handle owner = place(EntityKind::Critter, kHex);
+    const Handle owner = place(EntityKind::Critter, kFloorHex);
     const Handle w = make(gun);
     const Handle box = make(b);
     set_ammo(w, 0);

@@ -9,17 +9,17 @@ namespace {
 
 using graphics::geometry::Rect;
 
-constexpr EPoint kHex{0, {20, 30}};
+constexpr EPoint kPlacedHex{0, {20, 30}};
 
 class PositionTest : public ObjectsTest {
 protected:
     Handle put(FrameId art, Point shift = {}, Flags flags = {}, std::size_t frame_idx = 0) {
-        const Handle h = objects().insert(Object{.flags = flags, .pos = kHex, .fid = art, .frame_idx = frame_idx});
+        const Handle h = objects().insert(Object{.flags = flags, .pos = kPlacedHex, .fid = art, .frame_idx = frame_idx});
         objects().add_screen_shift(h, shift.x, shift.y);
         return h;
     }
     std::vector<Handle> cell() {
-        const auto list = objects().at(kHex);
+        const auto list = objects().at(kPlacedHex);
         return {list.begin(), list.end()};
     }
 };
@@ -136,18 +136,18 @@ TEST_F(PositionTest, TakeAndSetMoveBetweenListsAndMoveToCarriesLight) {
     EXPECT_EQ(objects().unpositioned(), (std::vector{held, other}));
     EXPECT_EQ(objects().take_pos(held), std::nullopt);
     EXPECT_EQ(objects().unpositioned(), (std::vector{other}));
-    objects().set_pos(held, kHex, true);
+    objects().set_pos(held, kPlacedHex, true);
     EXPECT_EQ(cell(), (std::vector{held}));
-    EXPECT_EQ(objects().take_pos(held), kHex);
+    EXPECT_EQ(objects().take_pos(held), kPlacedHex);
     EXPECT_TRUE(cell().empty());
     EXPECT_EQ(objects().get(held)->pos, std::nullopt);
 
     const EPoint there{2, {150, 10}};
-    const Handle lamp = objects().insert(Object{.pos = kHex, .fid = fid(EntityKind::Misc), .light_emitter = {0x10000, 1}});
+    const Handle lamp = objects().insert(Object{.pos = kPlacedHex, .fid = fid(EntityKind::Misc), .light_emitter = {0x10000, 1}});
     objects().add_screen_shift(lamp, 4, 4);
     objects().move_to(lamp, there);
     EXPECT_EQ(objects().get(lamp)->screen_shift, (Point{}));
-    EXPECT_EQ(objects().light_grid().get(kHex), 655u);
+    EXPECT_EQ(objects().light_grid().get(kPlacedHex), 655u);
     EXPECT_EQ(objects().light_grid().get(there), 0x10000u);  // levels read clamped to full light
     EXPECT_EQ(objects().at(there).front(), lamp);
     objects().move_to(lamp, std::nullopt);
@@ -156,8 +156,8 @@ TEST_F(PositionTest, TakeAndSetMoveBetweenListsAndMoveToCarriesLight) {
 }
 
 TEST_F(PositionTest, ComparingObjectsOffTheMapIsFatal) {
-    const Object on_map{.pos = kHex, .fid = fid(EntityKind::Misc)};
-    const Object elsewhere{.pos = EPoint{1, kHex.point}, .fid = fid(EntityKind::Misc)};
+    const Object on_map{.pos = kPlacedHex, .fid = fid(EntityKind::Misc)};
+    const Object elsewhere{.pos = EPoint{1, kPlacedHex.point}, .fid = fid(EntityKind::Misc)};
     const Object held{.fid = fid(EntityKind::Misc)};
     EXPECT_EQ(objects().cmp_draw_order(on_map, on_map), std::weak_ordering::equivalent);
     EXPECT_FATAL((void)objects().cmp_draw_order(on_map, elsewhere), "positions on one elevation");

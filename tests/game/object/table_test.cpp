@@ -9,16 +9,16 @@ namespace {
 using test::ProWriter;
 namespace proto = asset::proto;
 
-constexpr EPoint kHex{0, {50, 60}};
+constexpr EPoint kTableHex{0, {50, 60}};
 
 TEST_F(ObjectsTest, HandlesStartAtSlotOneAndGoStaleForGood) {
-    const Handle first = place(EntityKind::Misc, kHex);
+    const Handle first = place(EntityKind::Misc, kTableHex);
     EXPECT_EQ(first, (Handle{1, 1}));
     EXPECT_EQ(objects().get(first)->handle, first);
 
     const Object removed = objects().remove(first);
     EXPECT_EQ(removed.handle, std::nullopt);
-    const Handle reused = place(EntityKind::Misc, kHex);
+    const Handle reused = place(EntityKind::Misc, kTableHex);
     EXPECT_EQ(reused.index, first.index);
     EXPECT_NE(reused.version, first.version);
     EXPECT_FATAL((void)objects().get(first), "stale object handle: Handle\\(1:1\\)");
@@ -26,10 +26,10 @@ TEST_F(ObjectsTest, HandlesStartAtSlotOneAndGoStaleForGood) {
 
     objects().clear();
     EXPECT_FATAL((void)objects().get(reused), "stale object handle");
-    const Handle after_clear = place(EntityKind::Misc, kHex);
+    const Handle after_clear = place(EntityKind::Misc, kTableHex);
     EXPECT_NE(after_clear, reused);
     EXPECT_NE(after_clear, first);
-    EXPECT_EQ(objects().at(kHex).size(), 1u);
+    EXPECT_EQ(objects().at(kTableHex).size(), 1u);
 }
 
 TEST_F(ObjectsTest, BrokenInvariantsAreFatal) {
@@ -38,7 +38,7 @@ TEST_F(ObjectsTest, BrokenInvariantsAreFatal) {
     EXPECT_FATAL(objects().create(std::nullopt, nullptr, std::nullopt, nullptr),
                  "neither a frame id nor a prototype");
     EXPECT_FATAL(Objects(10, 10, 0, data.frame_db(), data.proto_db()), "assertion failed: elevation_count > 0");
-    const Handle h = place(EntityKind::Misc, kHex);
+    const Handle h = place(EntityKind::Misc, kTableHex);
     const auto reading = objects().get(h);
     EXPECT_FATAL((void)objects().get_mut(h), "already borrowed");
 }
@@ -85,10 +85,10 @@ TEST_F(ObjectsTest, CreateFillsTheObjectFromThePrototype) {
     key.item.key_id = 77;
     for (const ProWriter* w : {&gun, &bullets, &torch, &key, &armor}) add(*w);
 
-    const Handle g = objects().create(std::nullopt, load(pid(gun.id)), kHex, nullptr)->handle.value();
+    const Handle g = objects().create(std::nullopt, load(pid(gun.id)), kTableHex, nullptr)->handle.value();
     const Object o = copy_of(g);
     EXPECT_EQ(o.fid, fid(EntityKind::Item, 7));
-    EXPECT_EQ(o.pos, kHex);
+    EXPECT_EQ(o.pos, kTableHex);
     EXPECT_EQ(o.direction, Direction::NE);
     EXPECT_EQ(o.frame_idx, 0u);
     EXPECT_EQ(o.light_emitter, (LightEmitter{}));  // the prototype's light is not copied
@@ -152,7 +152,7 @@ TEST_F(ObjectsTest, CritterTakesHitPointsFromTheRulesAndRecalculates) {
     guard.critter.team_id = 3;
     add(guard);
     rules.stats[asset::Stat::HitPoints] = 42;
-    const Object o = copy_of(make(pid(guard.id), kHex));
+    const Object o = copy_of(make(pid(guard.id), kTableHex));
     EXPECT_EQ(o.sub, SubObject(Critter{42, 0, 0, CritterCombat{{}, 7, 3, 0}, std::nullopt}));
     EXPECT_EQ(rules.recalcs, 1);
     EXPECT_EQ(std::get<proto::Critter>(load(pid(guard.id))->borrow()->sub).base_stats[asset::Stat::Sequence],
@@ -166,7 +166,7 @@ TEST_F(ObjectsTest, CritterTakesHitPointsFromTheRulesAndRecalculates) {
 
 TEST_F(ObjectsTest, ThePlayerPrototypeMakesThePlayer) {
     test::LogCapture log("debug");
-    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kHex, &rules)->handle.value();
+    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kTableHex, &rules)->handle.value();
     EXPECT_EQ(objects().dude(), dude);
     EXPECT_EQ(std::get<Critter>(copy_of(dude).sub).dude, (Dude{62, Hand::Left}));
     EXPECT_TRUE(log.contains(fmt::format("dude obj: {}", dude)));
@@ -184,16 +184,16 @@ TEST_F(ObjectsTest, ThePlayerPrototypeMakesThePlayer) {
 
 TEST_F(ObjectsTest, RemoveTakesLightAndPlaceButLeavesItems) {
     const Handle bag = place(EntityKind::Item, std::nullopt);
-    Object lamp{.pos = kHex, .fid = fid(EntityKind::Misc), .light_emitter = {0x10000, 2}};
+    Object lamp{.pos = kTableHex, .fid = fid(EntityKind::Misc), .light_emitter = {0x10000, 2}};
     lamp.inventory.items.push_back({bag, 1});
     const Handle h = objects().insert(lamp);
-    EXPECT_GT(objects().light_grid().get(kHex), static_cast<std::uint32_t>(Objects::kBaseLight));
+    EXPECT_GT(objects().light_grid().get(kTableHex), static_cast<std::uint32_t>(Objects::kBaseLight));
 
     const Object out = objects().remove(h);
     EXPECT_EQ(out.pos, std::nullopt);
     EXPECT_EQ(out.inventory.items, (std::vector<InventoryItem>{{bag, 1}}));
-    EXPECT_TRUE(objects().at(kHex).empty());
-    EXPECT_EQ(objects().light_grid().get(kHex), static_cast<std::uint32_t>(Objects::kBaseLight));
+    EXPECT_TRUE(objects().at(kTableHex).empty());
+    EXPECT_EQ(objects().light_grid().get(kTableHex), static_cast<std::uint32_t>(Objects::kBaseLight));
     EXPECT_EQ(objects().get(bag)->handle, bag);
 }
 
@@ -202,7 +202,7 @@ TEST_F(ObjectsTest, ClearLeavesBaseLightOnEveryHex) {
         objects().insert(Object{.pos = EPoint{e, {10, 10}}, .fid = fid(EntityKind::Misc), .light_emitter = {0x10000, 8}});
     }
     place(EntityKind::Item, std::nullopt);
-    objects().create(std::nullopt, data.proto_db()->dude(), kHex, &rules);
+    objects().create(std::nullopt, data.proto_db()->dude(), kTableHex, &rules);
     objects().clear();
     EXPECT_EQ(objects().dude(), std::nullopt);
     EXPECT_TRUE(objects().unpositioned().empty());
@@ -217,7 +217,7 @@ TEST_F(ObjectsTest, ClearLeavesBaseLightOnEveryHex) {
 }
 
 TEST_F(ObjectsTest, PlayerTreeSurvivesDetachClearAndRestore) {
-    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kHex, &rules)->handle.value();
+    const Handle dude = objects().create(std::nullopt, data.proto_db()->dude(), kTableHex, &rules)->handle.value();
     const Handle coin = place(EntityKind::Item, std::nullopt);
     const Handle gem = place(EntityKind::Item, std::nullopt);
     const Handle bag = place(EntityKind::Item, std::nullopt);

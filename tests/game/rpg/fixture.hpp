@@ -34,6 +34,9 @@ using object::Object;
 // Death tests of this program fork a child that stops with the fatal status.
 #define EXPECT_FATAL(statement, message) EXPECT_EXIT(statement, testing::ExitedWithCode(101), message)
 
+// The ends of a stat or skill value, where the rules must neither overflow nor wrap.
+inline constexpr std::int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+
 using StatValues = std::initializer_list<std::pair<Stat, std::int32_t>>;
 
 // Sets entries of a PRO file's stat array (codes 0 to 34; a later one throws).

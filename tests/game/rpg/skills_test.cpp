@@ -10,8 +10,6 @@ namespace {
 
 using util::RollResult;
 
-constexpr std::int32_t kMax = INT32_MAX, kMin = INT32_MIN;
-
 TEST_F(RpgTest, EverySkillGrowsFromItsOwnStats) {
     // Distinct stats, so a row with the wrong stat or factor gives another number.
     const Handle h = create(add_critter(1, {{Stat::Strength, 2}, {Stat::Perception, 3}, {Stat::Endurance, 4},

@@ -11,8 +11,6 @@ namespace {
 using asset::Flag;
 using asset::ItemKind;
 
-constexpr std::int32_t kMax = INT32_MAX, kMin = INT32_MIN;
-
 void set_flag(object::Objects& objects, Handle h, object::DamageFlag flag) {
     std::get<object::Critter>(objects.get_mut(h)->sub).combat.damage_flags.insert(flag);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kinds.hpp"
 #include "run_fixture.hpp"
 
 namespace tessarin::game::script {
@@ -10,10 +11,6 @@ namespace {
 
 using vm::PredefinedProc;
 using vm::instruction::Opcode;
-
-constexpr ScriptKind kSystem = ScriptKind::System;
-constexpr ScriptKind kItem = ScriptKind::Item;
-constexpr ScriptKind kCritter = ScriptKind::Critter;
 
 // Stands in for the dialogue instruction that suspends a program.
 vm::instruction::InstructionResult suspend_here(vm::Context&) { return std::optional(vm::Suspend::GsayEnd); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "kinds.hpp"
 #include "support/log_capture.hpp"
 #include "support/pro_writer.hpp"
 #include "support/resource_dir.hpp"
@@ -16,17 +17,13 @@ namespace {
 
 using vm::PredefinedProc;
 
-constexpr ScriptKind kSystem = ScriptKind::System;
-constexpr ScriptKind kItem = ScriptKind::Item;
-constexpr ScriptKind kCritter = ScriptKind::Critter;
-
 // Program numbers of the fixture's script list.
 constexpr ProgramId kGuard{1};   // three local variables; push_p_proc and talk_p_proc
 constexpr ProgramId kDoor{2};    // no count in the list; no procedures
 constexpr ProgramId kBroken{3};  // not a program
 constexpr ProgramId kAbsent{4};  // listed without a file
 
-std::vector<std::uint8_t> guard_program() {
+std::vector<std::uint8_t> exiting_guard_program() {
     test::ScriptAsm a;
     const test::Label body = a.here();
     a.op(vm::instruction::Opcode::ExitProg);
@@ -38,7 +35,7 @@ std::vector<std::uint8_t> guard_program() {
 class ScriptsTest : public ::testing::Test {
 protected:
     ScriptsTest() {
-        test::write_scripts(dir_, {{"guard", 3, guard_program()},
+        test::write_scripts(dir_, {{"guard", 3, exiting_guard_program()},
                                    {"door", std::nullopt, test::ScriptAsm().build()},
                                    {"broken", 1, std::vector<std::uint8_t>{1, 2, 3}},
                                    {"absent", 0, std::nullopt}});

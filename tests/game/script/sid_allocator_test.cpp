@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kinds.hpp"
+
 namespace tessarin::game::script {
 namespace {
-
-constexpr ScriptKind kSystem = ScriptKind::System;
-constexpr ScriptKind kItem = ScriptKind::Item;
-constexpr ScriptKind kCritter = ScriptKind::Critter;
 
 TEST(SidAllocator, ContinuesEachKindAboveItsHighestNumber) {
     const std::vector<ScriptIId> in_use{{kCritter, 9}, {kCritter, 5}, {kSystem, 0}};

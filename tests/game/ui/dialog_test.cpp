@@ -39,7 +39,7 @@ graphics::font::SharedFonts dialog_fonts() {
 
 struct DialogHarness : test::UiHarness {
     test::GameData data;
-    world::World world{data.proto_db(), data.frame_db(), asset::Messages{}, dialog_fonts(), test::at_ms(0)};
+    game::world::World world{data.proto_db(), data.frame_db(), asset::Messages{}, dialog_fonts(), test::at_ms(0)};
     test::RecordingRenderer renderer;
 
     Handle speaker_at(Point hex) {

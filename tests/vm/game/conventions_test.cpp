@@ -14,30 +14,30 @@
 namespace tessarin::vm {
 namespace {
 
-namespace game = instruction::impls::game;
+namespace impls = instruction::impls::game;
 
 // Pops (source order) an object, a string, a direction and a prototype id, and pushes back what
 // they converted to.
 Result<void> probe(Context& ctx) {
-    const asset::proto::ProtoId pid = TRY(game::pop_pid(ctx));
-    const graphics::geometry::Direction d = TRY(game::pop_direction(ctx));
-    const SharedBytes text = TRY(game::pop_string(ctx));
-    const game::ObjectArg obj = TRY(game::pop_object(ctx));
-    TRY(game::push(ctx, Value::from_object(obj.value_or(util::Handle{}))));
-    TRY(game::push(ctx, Value::direct(text)));
-    TRY(game::push_int(ctx, static_cast<std::int32_t>(d)));
-    TRY(game::push_int(ctx, static_cast<std::int32_t>(pid.value())));
+    const asset::proto::ProtoId pid = TRY(impls::pop_pid(ctx));
+    const graphics::geometry::Direction d = TRY(impls::pop_direction(ctx));
+    const SharedBytes text = TRY(impls::pop_string(ctx));
+    const impls::ObjectArg obj = TRY(impls::pop_object(ctx));
+    TRY(impls::push(ctx, Value::from_object(obj.value_or(util::Handle{}))));
+    TRY(impls::push(ctx, Value::direct(text)));
+    TRY(impls::push_int(ctx, static_cast<std::int32_t>(d)));
+    TRY(impls::push_int(ctx, static_cast<std::int32_t>(pid.value())));
     return {};
 }
 
 Result<void> probe_live(Context& ctx) {
-    const util::Handle h = TRY(game::pop_live_object(ctx));
-    return game::push(ctx, Value::from_object(h));
+    const util::Handle h = TRY(impls::pop_live_object(ctx));
+    return impls::push(ctx, Value::from_object(h));
 }
 
 Result<void> probe_number(Context& ctx) {
-    const std::int32_t n = TRY(game::pop_number(ctx));
-    return game::push_int(ctx, n);
+    const std::int32_t n = TRY(impls::pop_number(ctx));
+    return impls::push_int(ctx, n);
 }
 
 std::shared_ptr<const instruction::InstructionTable> probe_table() {
@@ -48,10 +48,10 @@ std::shared_ptr<const instruction::InstructionTable> probe_table() {
     return table;
 }
 
-const util::Handle kObj{3, 1};
+const util::Handle kObjHandle{3, 1};
 
 TEST(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
-    const Value obj = Value::from_object(kObj);
+    const Value obj = Value::from_object(kObjHandle);
     const Value none = Value::null_object();
     const Value text = Value::direct("hi");
     const struct {
@@ -100,7 +100,7 @@ TEST(GameArguments, RejectedNullObjectsAndNumbers) {
         Value arg;
         Result<Value> pushed;
     } cases[] = {
-        {Opcode::Noop80d1, Value::from_object(kObj), Value::from_object(kObj)},
+        {Opcode::Noop80d1, Value::from_object(kObjHandle), Value::from_object(kObjHandle)},
         {Opcode::Noop80d1, i32(0), fail(Error::bad_content())},
         {Opcode::Noop80d1, Value::null_object(), fail(Error::bad_content())},
         {Opcode::Noop80d1, i32(2), fail(Error::bad_type())},
@@ -134,7 +134,7 @@ TEST(GameContextQueries, PushTheRunsObjects) {
         {Opcode::TargetObj, &ContextExt::target_obj},
     };
     for (const auto& c : cases) {
-        for (const util::Handle h : {kObj, util::Handle{}}) {
+        for (const util::Handle h : {kObjHandle, util::Handle{}}) {
             Machine m;
             m.ext.*c.field = h;
             const Ran ran = run_op(m, c.op, {}, "tessarin=debug");

@@ -55,7 +55,7 @@ std::string prefixed(std::string_view prefix, std::string_view text) {
 
 }  // namespace
 
-Dialog Dialog::show(tessarin::ui::Ui& ui, world::World& world, util::Handle speaker) {
+Dialog Dialog::show(tessarin::ui::Ui& ui, game::world::World& world, util::Handle speaker) {
     const util::Handle window = ui.new_window({0, 0, 640, 480}, plain(0x067));
     new_picture(ui, window, {0, 290, 640, 770}, plain(0x063));
     const util::Handle reply =
@@ -95,7 +95,7 @@ void Dialog::clear_options(tessarin::ui::Ui& ui) {
     options_.clear();
 }
 
-void close(std::optional<Dialog>& slot, tessarin::ui::Ui& ui, world::World& world) {
+void close(std::optional<Dialog>& slot, tessarin::ui::Ui& ui, game::world::World& world) {
     TASSERT(slot.has_value());
     const Dialog dialog = std::move(*slot);
     slot.reset();

@@ -26,7 +26,7 @@ public:
     // Opens the window for `speaker` and puts the speaker's hex centre at screen (320, 117).
     // The caller has checked that the speaker is live, on the map and scripted (fatal
     // otherwise).
-    static Dialog show(tessarin::ui::Ui& ui, world::World& world, util::Handle speaker);
+    static Dialog show(tessarin::ui::Ui& ui, game::world::World& world, util::Handle speaker);
 
     // The reply panel then holds this one line.
     void set_reply(tessarin::ui::Ui& ui, std::string_view text) const;
@@ -67,6 +67,6 @@ private:
 
 // Takes the dialogue out of the slot, which must hold one, removes its window with the widgets
 // and puts the camera back where it was before `show`.
-void close(std::optional<Dialog>& slot, tessarin::ui::Ui& ui, world::World& world);
+void close(std::optional<Dialog>& slot, tessarin::ui::Ui& ui, game::world::World& world);
 
 }  // namespace tessarin::game::ui::dialog

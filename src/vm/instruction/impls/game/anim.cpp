@@ -86,13 +86,13 @@ Result<void> reg_anim_animate_forever(Context& ctx) {
     return {};
 }
 
-constexpr std::array kEntries = {
+constexpr std::array kAnimEntries = {
     Instruction{instruction_adapter<reg_anim_func>, Opcode::RegAnimFunc},
     Instruction{instruction_adapter<reg_anim_animate_forever>, Opcode::RegAnimAnimateForever},
 };
 
 }  // namespace
 
-std::span<const Instruction> anim_entries() { return kEntries; }
+std::span<const Instruction> anim_entries() { return kAnimEntries; }
 
 }  // namespace tessarin::vm::instruction::impls::game

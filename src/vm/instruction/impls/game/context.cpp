@@ -45,7 +45,7 @@ Result<void> action_being_used(Context& ctx) {
     return {};
 }
 
-constexpr std::array kEntries = {
+constexpr std::array kContextEntries = {
     Instruction{instruction_adapter<self_obj>, Opcode::SelfObj},
     Instruction{instruction_adapter<source_obj>, Opcode::SourceObj},
     Instruction{instruction_adapter<target_obj>, Opcode::TargetObj},
@@ -56,6 +56,6 @@ constexpr std::array kEntries = {
 
 }  // namespace
 
-std::span<const Instruction> context_entries() { return kEntries; }
+std::span<const Instruction> context_entries() { return kContextEntries; }
 
 }  // namespace tessarin::vm::instruction::impls::game

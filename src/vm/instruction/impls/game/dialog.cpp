@@ -188,7 +188,7 @@ InstructionResult gsay_end(Context& ctx) {
     return InstructionResult(Suspend::GsayEnd);
 }
 
-constexpr std::array kEntries = {
+constexpr std::array kDialogEntries = {
     Instruction{instruction_adapter<start_gdialog>, Opcode::StartGdialog},
     Instruction{instruction_adapter<gsay_start>, Opcode::GsayStart},
     Instruction{instruction_adapter<gsay_reply>, Opcode::GsayReply},
@@ -201,6 +201,6 @@ constexpr std::array kEntries = {
 
 }  // namespace
 
-std::span<const Instruction> dialog_entries() { return kEntries; }
+std::span<const Instruction> dialog_entries() { return kDialogEntries; }
 
 }  // namespace tessarin::vm::instruction::impls::game

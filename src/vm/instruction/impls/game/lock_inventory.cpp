@@ -75,7 +75,7 @@ Result<void> add_mult_objs_to_inven(Context& ctx) {
     return {};
 }
 
-constexpr std::array kEntries = {
+constexpr std::array kLockInventoryEntries = {
     Instruction{instruction_adapter<obj_is_locked>, Opcode::ObjIsLocked},
     Instruction{instruction_adapter<obj_lock>, Opcode::ObjLock},
     Instruction{instruction_adapter<obj_unlock>, Opcode::ObjUnlock},
@@ -87,6 +87,6 @@ constexpr std::array kEntries = {
 
 }  // namespace
 
-std::span<const Instruction> lock_inventory_entries() { return kEntries; }
+std::span<const Instruction> lock_inventory_entries() { return kLockInventoryEntries; }
 
 }  // namespace tessarin::vm::instruction::impls::game

@@ -166,7 +166,7 @@ Result<void> set_light_level(Context& ctx) {
     return {};
 }
 
-constexpr std::array kEntries = {
+constexpr std::array kMessageTimeEntries = {
     Instruction{instruction_adapter<display_msg>, Opcode::DisplayMsg},
     Instruction{instruction_adapter<float_msg>, Opcode::FloatMsg},
     Instruction{instruction_adapter<game_time>, Opcode::GameTime},
@@ -180,6 +180,6 @@ constexpr std::array kEntries = {
 
 }  // namespace
 
-std::span<const Instruction> message_time_entries() { return kEntries; }
+std::span<const Instruction> message_time_entries() { return kMessageTimeEntries; }
 
 }  // namespace tessarin::vm::instruction::impls::game

@@ -271,7 +271,7 @@ Result<void> override_map_start(Context& ctx) {
     return {};
 }
 
-constexpr std::array kEntries = {
+constexpr std::array kObjectEntries = {
     Instruction{instruction_adapter<create_object_sid>, Opcode::CreateObjectSid},
     Instruction{instruction_adapter<obj_pid>, Opcode::ObjPid},
     Instruction{instruction_adapter<obj_name>, Opcode::ObjName},
@@ -290,6 +290,6 @@ constexpr std::array kEntries = {
 
 }  // namespace
 
-std::span<const Instruction> object_entries() { return kEntries; }
+std::span<const Instruction> object_entries() { return kObjectEntries; }
 
 }  // namespace tessarin::vm::instruction::impls::game

@@ -163,7 +163,7 @@ Result<void> gdialog_set_barter_mod(Context& ctx) {
 
 #undef STUB_DONE
 
-constexpr std::array kEntries = {
+constexpr std::array kStubEntries = {
     Instruction{instruction_adapter<give_exp_points>, Opcode::GiveExpPoints},
     Instruction{instruction_adapter<move_to>, Opcode::MoveTo},
     Instruction{instruction_adapter<obj_is_carrying_obj_pid>, Opcode::ObjIsCarryingObjPid},
@@ -188,6 +188,6 @@ constexpr std::array kEntries = {
 
 }  // namespace
 
-std::span<const Instruction> stub_entries() { return kEntries; }
+std::span<const Instruction> stub_entries() { return kStubEntries; }
 
 }  // namespace tessarin::vm::instruction::impls::game
