@@ -11,16 +11,16 @@ namespace tessarin::vm {
 
 namespace {
 
-constexpr std::string_view kTarget = "tessarin::vm";
+constexpr std::string_view kRunTarget = "tessarin::vm";
 constexpr std::int32_t kReturnPos = 24;
 
 // The fetch's trace lines, as far as the fetch gets: the position, the code there, its name.
 [[gnu::cold]] void trace_fetch(std::size_t pos, const Slot& slot) {
-    TLOG_TRACE(kTarget, "code_pos: 0x{:04x}", pos);
+    TLOG_TRACE(kRunTarget, "code_pos: 0x{:04x}", pos);
     if (slot.form == Form::Eof) return;
-    TLOG_TRACE(kTarget, "opcode: 0x{:04x}", slot.code);
+    TLOG_TRACE(kRunTarget, "opcode: 0x{:04x}", slot.code);
     if (slot.form == Form::BadOpcode) return;
-    TLOG_TRACE(kTarget, "opcode recognized: {}", static_cast<instruction::Opcode>(slot.code));
+    TLOG_TRACE(kRunTarget, "opcode recognized: {}", static_cast<instruction::Opcode>(slot.code));
 }
 
 // At a fetch that fails after fast forms: the opcode and the position that they left to the
@@ -39,7 +39,7 @@ Result<InvocationResult> finish(ProgramState& prg, instruction::InstructionResul
         return fail(std::move(*ctx.error));
     }
     const Suspend reason = *outcome.suspend();
-    TLOG_DEBUG(kTarget, "suspending at 0x{:x}: {}", prg.code_pos, reason);
+    TLOG_DEBUG(kRunTarget, "suspending at 0x{:x}: {}", prg.code_pos, reason);
     prg.suspend_stack.push_back(prg.code_pos);
     return InvocationResult{prg.script_overrides, reason};
 }
