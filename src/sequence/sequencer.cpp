@@ -22,11 +22,9 @@ void Sequencer::update(SequenceContext& ctx) {
     }
 }
 
-void Sequencer::sync(game::world::World& world, ui::Ui& ui) {
-    std::vector<SeqEvent> events;
-    SequenceContext ctx{world, ui, events, last_time_};
+void Sequencer::sync(game::world::World& world, ui::Ui& ui, std::vector<SeqEvent>& out) {
+    SequenceContext ctx{world, ui, out, last_time_};
     update(ctx);
-    TASSERT(events.empty());
 }
 
 }  // namespace tessarin::sequence

@@ -18,9 +18,11 @@ public:
     // replaced by the last and that one is updated in the same pass. Time running backwards is
     // fatal.
     void update(SequenceContext& ctx);
-    // A pass at the time of the last update, so sequences settle without time passing; a
-    // sequence that emits an event then is fatal.
-    void sync(game::world::World& world, ui::Ui& ui);
+    // A pass at the time of the last update, so sequences settle without time passing. What
+    // they emit is appended to `out`: a chain can end without time passing (a cancelled one runs
+    // its finalizing part, an animation shown to its last frame is done), and its event must not
+    // be lost.
+    void sync(game::world::World& world, ui::Ui& ui, std::vector<SeqEvent>& out);
     // Drops every sequence without updating it again.
     void clear() { sequences_.clear(); }
 

@@ -47,15 +47,20 @@ TEST_F(SequenceTest, TimeMustNotRunBackwards) {
     EXPECT_FATAL(sequencer.update(earlier), "assertion failed: ctx.time >= last_time_");
 }
 
-TEST_F(SequenceTest, SyncRunsAtTheLastTimeAndMustNotEmit) {
+TEST_F(SequenceTest, SyncRunsAtTheLastTimeAndKeepsWhatIsEmitted) {
     Sequencer sequencer(kStart + milliseconds(40));
     std::vector<Instant> seen;
     sequencer.push(scripted("settling", {R::Running}, [&](SequenceContext& ctx) { seen.push_back(ctx.time); }));
-    sequencer.sync(world(), ui());
+    const SeqEvent earlier = event::Use{util::Handle{1, 1}, util::Handle{3, 1}};
+    std::vector<SeqEvent> kept{earlier};
+    sequencer.sync(world(), ui(), kept);
     EXPECT_EQ(seen, (std::vector{kStart + milliseconds(40)}));
 
-    sequencer.push(std::make_unique<Emit>(event::Talk{util::Handle{1, 1}, util::Handle{2, 1}}));
-    EXPECT_FATAL(sequencer.sync(world(), ui()), "assertion failed: events.empty()");
+    const SeqEvent talk = event::Talk{util::Handle{1, 1}, util::Handle{2, 1}};
+    sequencer.push(std::make_unique<Emit>(talk));
+    sequencer.sync(world(), ui(), kept);
+    EXPECT_EQ(kept, (std::vector{earlier, talk}));
+    EXPECT_EQ(sequencer.last_time(), kStart + milliseconds(40));
 }
 
 }  // namespace

@@ -189,13 +189,9 @@ void talk(const ActionContext& ctx, util::Handle talker, util::Handle target) {
         ctx.say_message(ctx.misc_msgs, kMiscFile, kOutOfReach);
         return;
     }
-    {
-        // A conversation stops the world: nothing moves on, nothing finishes.
-        auto world = ctx.world->borrow_mut();
-        ctx.sequencer.clear();
-        ctx.sequencer.sync(*world, ctx.ui);
-        ctx.sequencer.drain_finished();
-    }
+    // A conversation stops the world: nothing moves on, nothing finishes (with every chain
+    // dropped, there is nothing left to settle).
+    ctx.sequencer.clear();
     // A talk procedure that opens a dialogue suspends: the waiting script freezes the game.
     ctx.run_script({vm::PredefinedProc::Talk, talker, target});
 }

@@ -40,7 +40,9 @@ public:
     // effect without an entry.
     void cancel(Handle obj);
     void update(SequenceContext& ctx);
-    void sync(world::World& world, tessarin::ui::Ui& ui) { sequencer_.sync(world, ui); }
+    void sync(world::World& world, tessarin::ui::Ui& ui, std::vector<tessarin::sequence::SeqEvent>& out) {
+        sequencer_.sync(world, ui, out);
+    }
     // Removes the entries whose root chain has finished. An entry made by a later start for the
     // same object stays: its own root chain is still running.
     void drain_finished();

@@ -151,6 +151,8 @@ private:
     void handle_inventory_command(const inventory::InventoryCommand& command, tessarin::ui::Ui& ui);
     // The event loop of a running frame.
     void run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits);
+    // Puts the events kept from frozen frames ahead of those of the first pass.
+    void take_frozen_events();
     // Door changes, uses, skill uses and talks that end the player's action chains.
     void handle_action_event(const tessarin::sequence::SeqEvent& event, tessarin::ui::Ui& ui);
     void queue_exits(const tessarin::sequence::event::ObjectMoved& moved,
@@ -158,6 +160,10 @@ private:
 
     // Empty outside `update`.
     std::vector<tessarin::sequence::SeqEvent> seq_events_;
+    // What chains that ended while the game was frozen emitted, in order, for the next running
+    // frame: a walk cancelled or arriving during a pause still ends in its talk or use when the
+    // game goes on.
+    std::vector<tessarin::sequence::SeqEvent> frozen_events_;
     std::vector<tessarin::sequence::SeqEvent> handled_events_;
 };
 

@@ -101,6 +101,8 @@ void GameState::switch_map(std::string_view name, tessarin::ui::Ui& ui) {
     }
     scripts.reset();
     obj_sequencer.clear();
+    // They name the old map's objects, like the chains that emitted them.
+    frozen_events_.clear();
     // Its object went with the others.
     ui.widget_mut<game::ui::world::WorldView>(world_view)->ensure_hex_cursor();
 

@@ -20,7 +20,7 @@ void GameState::update(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& m
     frozen = paused || scripts.can_resume() || knackbook.window.has_value() || inventory.is_open();
     if (frozen) {
         auto w = world->borrow_mut();
-        obj_sequencer.sync(*w, ui);
+        obj_sequencer.sync(*w, ui, frozen_events_);
         obj_sequencer.drain_finished();
     } else {
         time += delta;
@@ -49,6 +49,7 @@ void GameState::run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapE
             obj_sequencer.update(ctx);
             obj_sequencer.drain_finished();
         }
+        if (pass == 0) take_frozen_events();
         if (seq_events_.empty()) return;
         // Handled from a second list, so that both keep their storage from pass to pass.
         std::swap(seq_events_, handled_events_);
@@ -61,6 +62,13 @@ void GameState::run_sequencer(tessarin::ui::Ui& ui, std::vector<asset::map::MapE
         }
         handled_events_.clear();
     }
+}
+
+void GameState::take_frozen_events() {
+    if (frozen_events_.empty()) return;
+    frozen_events_.insert(frozen_events_.end(), seq_events_.begin(), seq_events_.end());
+    seq_events_.clear();
+    std::swap(seq_events_, frozen_events_);
 }
 
 void GameState::queue_exits(const tessarin::sequence::event::ObjectMoved& moved,

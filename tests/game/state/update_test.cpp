@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "fixture.hpp"
 #include "game/sequence/finalize_object.hpp"
 #include "game/sequence/move_seq.hpp"
+#include "support/scripted.hpp"
 
 namespace tessarin::game::state {
 namespace {
@@ -68,6 +71,51 @@ TEST_F(UpdateTest, ThePlayerWalkingOntoAnExitQueuesIt) {
     EXPECT_EQ(dude_pos(), (EPoint{0, exit_hex}));
     EXPECT_EQ(exits, (std::vector{MapExit{ExitTarget{ExitTarget::Map{demo::map::kDemo2}}, EPoint{0, demo::kDemo2Arrival},
                                           Direction::SE}}));
+}
+
+// Emits the given events, one at each update, then nothing.
+std::unique_ptr<tessarin::sequence::Sequence> emitting(std::vector<tessarin::sequence::SeqEvent> events,
+                                                      std::vector<std::string>& log) {
+    return std::make_unique<test::Scripted>(
+        "emitting", std::vector{tessarin::sequence::SequenceResult::Running}, log,
+        [events = std::move(events), next = std::size_t{0}](tessarin::sequence::SequenceContext& ctx) mutable {
+            if (next < events.size()) ctx.out.push_back(events[next++]);
+        });
+}
+
+TEST_F(UpdateTest, EventsOfFrozenFramesReachTheNextRunningFrameAheadOfItsOwn) {
+    // Three hexes of demo1's row of exit grids: the exits queued tell the order of handling.
+    const std::vector<EPoint> onto{{0, {97, 117}}, {0, {98, 117}}, {0, {99, 117}}};
+    std::vector<tessarin::sequence::SeqEvent> moves;
+    for (const EPoint& pos : onto) moves.push_back(tessarin::sequence::event::ObjectMoved{dude(), dude_pos(), pos});
+    std::vector<std::string> updates;
+    state().obj_sequencer.start(dude(), std::move(tessarin::sequence::Chain().push(emitting(moves, updates))));
+
+    state().paused = true;
+    frame();
+    frame();
+    EXPECT_EQ(updates.size(), 2u);
+    EXPECT_TRUE(exits.empty()) << "nothing is handled while the game is frozen";
+
+    test::LogCapture log("tessarin::game::state=debug");
+    state().paused = false;
+    frame();
+    std::vector<std::string> handled;
+    for (const std::string& line : log.messages_of("tessarin::game::state")) {
+        if (line.starts_with("dude on map exit object at ")) handled.push_back(line);
+    }
+    ASSERT_EQ(handled.size(), onto.size());
+    for (std::size_t i = 0; i < onto.size(); ++i) {
+        EXPECT_TRUE(handled[i].starts_with(fmt::format("dude on map exit object at {}:", onto[i]))) << handled[i];
+    }
+    EXPECT_EQ(exits.size(), onto.size());
+
+    exits.clear();
+    state().paused = true;
+    frame();
+    state().paused = false;
+    frame();
+    EXPECT_TRUE(exits.empty()) << "kept events are handled once";
 }
 
 TEST_F(UpdateTest, ASequenceThatNeverStopsEmittingIsFatal) {
