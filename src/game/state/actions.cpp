@@ -9,6 +9,7 @@
 #include "game/action/events.hpp"
 #include "game/action/actions.hpp"
 #include "game/state/game_state.hpp"
+#include "log/log.hpp"
 
 namespace tessarin::game::state {
 
@@ -34,6 +35,12 @@ void GameState::handle_action_event(const tessarin::sequence::SeqEvent& event, t
     } else if (const auto* use_skill = std::get_if<ev::UseSkill>(&event)) {
         action::handle_use_skill(action_context(ui), use_skill->skill, use_skill->user, use_skill->target);
     } else if (const auto* talk = std::get_if<ev::Talk>(&event)) {
+        // Talks kept from a frozen spell come in a row: the first may have opened a dialogue,
+        // and a second conversation cannot start while that one waits for the player.
+        if (scripts.can_resume()) {
+            TLOG_DEBUG(kLogTarget, "{} does not talk to {}: a dialogue is waiting", talk->talker, talk->target);
+            return;
+        }
         action::talk(action_context(ui), talk->talker, talk->target);
     }
 }

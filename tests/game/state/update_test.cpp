@@ -118,6 +118,28 @@ TEST_F(UpdateTest, EventsOfFrozenFramesReachTheNextRunningFrameAheadOfItsOwn) {
     EXPECT_TRUE(exits.empty()) << "kept events are handled once";
 }
 
+TEST_F(UpdateTest, TwoTalksKeptFromAPauseHoldOneConversation) {
+    const util::Handle player = dude();
+    util::Handle villager;
+    {
+        auto w = state().world->borrow_mut();
+        villager = w->objects.at({0, demo::kVillagerHex}).front();
+        w->objects.move_to(player, EPoint{0, {demo::kVillagerHex.x - 2, demo::kVillagerHex.y}});
+    }
+    const tessarin::sequence::SeqEvent talk = tessarin::sequence::event::Talk{dude(), villager};
+    std::vector<std::string> updates;
+    state().obj_sequencer.start(dude(), std::move(tessarin::sequence::Chain().push(emitting({talk, talk}, updates))));
+    state().paused = true;
+    frame();
+    frame();
+
+    // The second talk would run the talk procedure again into the open dialogue.
+    state().paused = false;
+    frame();
+    ASSERT_TRUE(state().dialog.has_value());
+    EXPECT_TRUE(state().scripts.can_resume());
+}
+
 TEST_F(UpdateTest, ASequenceThatNeverStopsEmittingIsFatal) {
     state().obj_sequencer.start(dude(), std::move(tessarin::sequence::Chain().push(RestlessSeq(dude()))));
     EXPECT_FATAL(frame(), "infinite loop in sequencer updating - event handling");
