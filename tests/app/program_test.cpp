@@ -149,6 +149,27 @@ TEST(Program, AResourceDirectoryThatIsNotADirectoryIsFatalAndNamed) {
     }
 }
 
+TEST(Program, WithoutADisplayOrANamedVideoDriverStartUpStopsBeforeTheWindow) {
+    test::TempDir dir;
+    test::write_demo_world(dir.path());
+    const auto r = run({dir.path().string(), "demo1"}, {{"SDL_VIDEODRIVER", std::nullopt},
+                                                         {"DISPLAY", std::nullopt},
+                                                         {"WAYLAND_DISPLAY", std::nullopt}});
+    EXPECT_EQ(r.status, 101) << r.err;
+    // SDL falls back to its offscreen or its dummy driver, whichever its build has first; the
+    // line that names it is the last, so no window was made.
+    const std::string prefix = "Using video driver: ";
+    const auto messages = log_messages(r.err);
+    ASSERT_FALSE(messages.empty()) << r.err;
+    ASSERT_TRUE(messages.back().starts_with(prefix)) << r.err;
+    const std::string driver = messages.back().substr(prefix.size());
+    EXPECT_TRUE(driver == "offscreen" || driver == "dummy") << driver;
+    EXPECT_NE(r.err.find("\nno display found (SDL chose its " + driver +
+                         " video driver); set SDL_VIDEODRIVER=dummy to run without a window\n"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST(Program, MissingPaletteStopsBeforeSdlStarts) {
     test::TempDir dir;
     test::write_demo_world(dir.path());
@@ -170,7 +191,9 @@ TEST(Program, AnInterruptEndsWithZeroAndAMissingInterfaceSetOnlyWarns) {
     std::ofstream(list, std::ios::binary) << text;
 
     test::ChildProcess program(TESSARIN_BINARY, {dir.path().string(), "demo1"},
-                               {{"TESSARIN_LOG", std::nullopt}, {"TESSARIN_LOG_STYLE", "never"}});
+                               {{"TESSARIN_LOG", std::nullopt},
+                                {"TESSARIN_LOG_STYLE", "never"},
+                                {"SDL_VIDEODRIVER", "dummy"}});
     ASSERT_TRUE(program.wait_for_err("loaded AAF font: font3.aaf", test::deadline_in(std::chrono::seconds(30))))
         << program.err();
     program.signal(SIGINT);
