@@ -1,5 +1,7 @@
 #include "app/system.hpp"
 
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include <SDL.h>
@@ -29,6 +31,17 @@ T or_fatal(io::Result<T> result) {
 graphics::color::Palette read_palette(const fs::FileSystem& files) {
     const auto bytes = or_fatal(files.read_all("color.pal"));
     return or_fatal(graphics::color::Palette::read(bytes));
+}
+
+// Without a display SDL falls back to a driver that shows nothing, and the program would run
+// unseen until killed. Such a driver asked for by name is meant, tests and benchmarks among them.
+void require_display() {
+    if (std::getenv("SDL_VIDEODRIVER")) return;
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (driver == "offscreen" || driver == "dummy")
+        util::fatalf("no display found (SDL chose its {} video driver); "
+                     "set SDL_VIDEODRIVER=dummy to run without a window",
+                     driver);
 }
 
 struct Window {
@@ -86,6 +99,7 @@ System start_up(fs::SharedFileSystem files, std::string_view map, Clock& clock, 
 
     SdlContext sdl;
     TLOG_INFO(kLogTarget, "Using video driver: {}", SDL_GetCurrentVideoDriver());
+    require_display();
     const Window window = open_window();
 
     auto overlay = graphics::color::palette::PaletteOverlay::standard();

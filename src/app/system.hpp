@@ -57,7 +57,8 @@ struct System {
 };
 
 // Runs start-up from the prototype database to the game state, which `make_game` creates with
-// the first map loaded.
+// the first map loaded. When SDL_VIDEODRIVER is unset and SDL finds no display (it falls back to
+// its offscreen or dummy driver), it stops before the window is created.
 System start_up(fs::SharedFileSystem files, std::string_view map, Clock& clock, const GameFactory& make_game);
 
 }  // namespace tessarin::app

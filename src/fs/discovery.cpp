@@ -29,9 +29,11 @@ bool is_file(const std::filesystem::path& p) {
 io::Result<SharedFileSystem> build_file_system(const std::filesystem::path& resource_dir) {
     // Without this the first resource read would fail, naming a file rather than the directory.
     std::error_code ec;
-    if (!std::filesystem::is_directory(resource_dir, ec)) {
-        return std::unexpected(io::Error::not_found("resource directory not found: " + resource_dir.string()));
-    }
+    const auto status = std::filesystem::status(resource_dir, ec);
+    if (!std::filesystem::exists(status))
+        return io::fail(io::ErrorKind::NotFound, "resource directory not found: " + resource_dir.string());
+    if (!std::filesystem::is_directory(status))
+        return io::fail(io::ErrorKind::InvalidInput, "resource directory is not a directory: " + resource_dir.string());
     // Lowest priority first, as the archives are found.
     std::vector<std::filesystem::path> archives;
     for (int n = 0; n < kMaxPatches; ++n) {
@@ -55,6 +57,11 @@ io::Result<SharedFileSystem> build_file_system(const std::filesystem::path& reso
         TLOG_INFO(kLog, "Found `data` dir");
         providers.push_back(std::make_unique<StdFileProvider>(data));
     }
+    // Start-up then fails on its first file, which alone would not say that the directory is
+    // the wrong one.
+    if (archives.empty() && providers.empty())
+        TLOG_WARN(kLog, "no archive (patch000.dat, master.dat, critter.dat) and no `data` directory in {}",
+                  resource_dir.string());
     for (const auto& path : archives | std::views::reverse) {
         auto archive = TRY(dat::Dat2::open(path));
         providers.push_back(std::make_unique<dat::Dat2>(std::move(archive)));

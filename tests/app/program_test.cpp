@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.hpp"
@@ -97,11 +99,22 @@ TEST(Program, LogsVersionAndDiscoveryInOrder) {
 }
 
 TEST(Program, PresentLogFilterIsKeptEvenWhenEmpty) {
+    // An empty directory: the warning that nothing was found passes a filter of warnings, and
+    // start-up then stops at its first file.
     ResourceDir dir;
-    for (const char* filter : {"", "tessarin=warn"}) {
-        const auto r = run({dir.path().string(), "m"}, {{"TESSARIN_LOG", filter}});
+    const struct {
+        const char* filter;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"", {}},
+        {"tessarin=warn",
+         {"no archive (patch000.dat, master.dat, critter.dat) and no `data` directory in " + dir.path().string()}},
+    };
+    for (const auto& c : cases) {
+        const auto r = run({dir.path().string(), "m"}, {{"TESSARIN_LOG", c.filter}});
         EXPECT_EQ(r.status, 101);
-        EXPECT_TRUE(log_messages(r.err).empty()) << filter << ": " << r.err;
+        EXPECT_EQ(log_messages(r.err), c.messages) << c.filter << ": " << r.err;
+        EXPECT_NE(r.err.find("file not found: proto/items/items.lst\n"), std::string::npos) << r.err;
     }
 }
 
@@ -120,16 +133,41 @@ TEST(Program, BrokenArchiveIsFatalWithItsError) {
 TEST(Program, AResourceDirectoryThatIsNotADirectoryIsFatalAndNamed) {
     test::TempDir dir;
     const std::string file = dir.write("demo-world.zip", "not a directory").string();
-    for (const std::string& path : {(dir.path() / "no" / "such" / "dir").string(), file,
-                                    std::string("no-such-resource-dir")}) {
+    const std::pair<std::string, std::string_view> cases[] = {
+        {(dir.path() / "no" / "such" / "dir").string(), "resource directory not found: "},
+        {file, "resource directory is not a directory: "},
+        {"no-such-resource-dir", "resource directory not found: "},
+    };
+    for (const auto& [path, message] : cases) {
         const auto r = run({path, "demo1"});
         EXPECT_EQ(r.status, 101) << r.err;
         // Named as typed, relative paths included, and before any resource is looked for.
-        EXPECT_NE(r.err.find("] Using resources dir: " + path + "\nresource directory not found: " + path + "\n"),
+        EXPECT_NE(r.err.find("] Using resources dir: " + path + "\n" + std::string(message) + path + "\n"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("Found"), std::string::npos) << r.err;
     }
+}
+
+TEST(Program, WithoutADisplayOrANamedVideoDriverStartUpStopsBeforeTheWindow) {
+    test::TempDir dir;
+    test::write_demo_world(dir.path());
+    const auto r = run({dir.path().string(), "demo1"}, {{"SDL_VIDEODRIVER", std::nullopt},
+                                                         {"DISPLAY", std::nullopt},
+                                                         {"WAYLAND_DISPLAY", std::nullopt}});
+    EXPECT_EQ(r.status, 101) << r.err;
+    // SDL falls back to its offscreen or its dummy driver, whichever its build has first; the
+    // line that names it is the last, so no window was made.
+    const std::string prefix = "Using video driver: ";
+    const auto messages = log_messages(r.err);
+    ASSERT_FALSE(messages.empty()) << r.err;
+    ASSERT_TRUE(messages.back().starts_with(prefix)) << r.err;
+    const std::string driver = messages.back().substr(prefix.size());
+    EXPECT_TRUE(driver == "offscreen" || driver == "dummy") << driver;
+    EXPECT_NE(r.err.find("\nno display found (SDL chose its " + driver +
+                         " video driver); set SDL_VIDEODRIVER=dummy to run without a window\n"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(Program, MissingPaletteStopsBeforeSdlStarts) {
@@ -153,7 +191,9 @@ TEST(Program, AnInterruptEndsWithZeroAndAMissingInterfaceSetOnlyWarns) {
     std::ofstream(list, std::ios::binary) << text;
 
     test::ChildProcess program(TESSARIN_BINARY, {dir.path().string(), "demo1"},
-                               {{"TESSARIN_LOG", std::nullopt}, {"TESSARIN_LOG_STYLE", "never"}});
+                               {{"TESSARIN_LOG", std::nullopt},
+                                {"TESSARIN_LOG_STYLE", "never"},
+                                {"SDL_VIDEODRIVER", "dummy"}});
     ASSERT_TRUE(program.wait_for_err("loaded AAF font: font3.aaf", test::deadline_in(std::chrono::seconds(30))))
         << program.err();
     program.signal(SIGINT);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fixture.hpp"
 #include "support/log_capture.hpp"
@@ -53,21 +55,36 @@ TEST(Discovery, PatchSearchStopsAtTheFirstGapAndSkipsWhatIsNotThere) {
     EXPECT_TRUE(fs->exists("p1"));
     EXPECT_FALSE(fs->exists("p3"));
 
-    // A directory with a patch name ends the search like a missing file.
+    // A directory with a patch name ends the search like a missing file, so nothing is found.
+    const auto nothing_in = [](const std::filesystem::path& dir) {
+        return "no archive (patch000.dat, master.dat, critter.dat) and no `data` directory in " + dir.string();
+    };
     ResourceDir other;
     other.mkdir("patch000.dat").archive("patch001.dat", archive_with({{"p1", "1"}}));
     capture.clear();
     EXPECT_FALSE(other.file_system()->exists("p1"));
-    EXPECT_TRUE(capture.messages().empty());
+    EXPECT_EQ(capture.messages(), std::vector<std::string>{nothing_in(other.path())});
 
-    // Nothing at all: an empty stack. Without the directory itself there is no stack.
+    // Nothing at all: an empty stack, and one warning that names the directory.
     ResourceDir empty;
+    capture.clear();
     auto none = build_file_system(empty.path());
     ASSERT_TRUE(none);
     EXPECT_EQ((*none)->reader("color.pal").error(), io::Error::not_found("file not found: color.pal"));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].level, log::Level::Warn);
+    EXPECT_EQ(capture.lines()[0].message, nothing_in(empty.path()));
+
+    // Without the directory itself there is no stack, and nothing is logged.
     const auto missing = empty.path() / "missing";
+    const auto file = empty.path() / "file";
+    empty.file("file", test::bytes_of("not a directory"));
+    capture.clear();
     EXPECT_EQ(build_file_system(missing).error(),
               io::Error::not_found("resource directory not found: " + missing.string()));
+    EXPECT_EQ(build_file_system(file).error(),
+              io::Error::invalid_input("resource directory is not a directory: " + file.string()));
+    EXPECT_TRUE(capture.lines().empty());
 }
 
 TEST(Discovery, FirstBrokenArchiveInStackOrderIsTheError) {
