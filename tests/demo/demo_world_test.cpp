@@ -428,7 +428,7 @@ TEST_F(DemoWorld, MapListAndVariableFilesRead) {
 TEST_F(DemoWorld, EveryScriptProgramOfTheListLoads) {
     auto scripts = asset::script::ScriptDb::open(fs(), "english");
     ASSERT_TRUE(scripts) << scripts.error().message;
-    ASSERT_EQ(scripts->scripts().size(), 2u);
+    ASSERT_EQ(scripts->scripts().size(), 3u);
     vm::Vm machine;
     for (std::uint32_t id = 1; id <= scripts->scripts().size(); ++id) {
         auto file = scripts->load({id});
@@ -437,6 +437,7 @@ TEST_F(DemoWorld, EveryScriptProgramOfTheListLoads) {
     }
     EXPECT_EQ(scripts->load({ids::program::kDemo1})->info.name, "demo1");
     EXPECT_EQ(scripts->load({ids::program::kVillager})->info.name, "villager");
+    EXPECT_EQ(scripts->load({ids::program::kDoor})->info.name, "door");
 }
 
 // One map read as a map switch reads it, into a fresh object table and script manager.
