@@ -50,6 +50,10 @@ inline constexpr Point kInventoryButton{227, 430};
 inline constexpr Point kInventoryDone{524, 337};
 // The pitch of the inventory screen's list of carried items: rows of 40 pixels, 10 between.
 inline constexpr std::int32_t kInventoryRowPitch = 50;
+// The bar's round knob that opens the knackbook, and the middle of the knackbook's skill button
+// in row `row` (0 at the top, in the order of game::knackbook::kSkills).
+inline constexpr Point kKnackbookKnob{534, 395};
+inline constexpr Point knackbook_row(std::size_t row) { return {524, 64 + 27 * static_cast<std::int32_t>(row)}; }
 
 // The screen colours of a ramp of the demo palette.
 inline std::vector<Rgb8> ramp_colours(demo::Ramp ramp) {

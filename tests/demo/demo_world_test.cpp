@@ -309,10 +309,18 @@ TEST_F(DemoWorld, ThePicturesOfTheScreensFitTheRectanglesTheScreensGiveThem) {
         const auto& f = (*set)->frame_lists[0].frames[0];
         return std::pair{f.width, f.height};
     };
-    // Built-in cursors and action-menu icons, as the engine names them, all have pictures.
-    for (int s = 0; s <= static_cast<int>(ui::CursorShape::Plain); ++s) {
+    // Built-in cursors and action-menu icons, as the engine names them, all have pictures, but
+    // for the action menu's own cursor: drawn at the pointer, it would contradict the menu's
+    // highlight.
+    for (int s = 0; s < static_cast<int>(ui::CursorShape::Plain); ++s) {
         const auto [w, h] = size(ui::shape_frame(static_cast<ui::CursorShape>(s)).idx());
         EXPECT_GT(w * h, 1) << "cursor " << s;
+    }
+    {
+        const auto set = db->get(ui::shape_frame(ui::CursorShape::Plain));
+        ASSERT_TRUE(set);
+        const auto& pixels = textures_->borrow()->get((*set)->frame_lists[0].frames[0].texture.key()).pixels;
+        EXPECT_TRUE(std::ranges::all_of(pixels, [](std::uint8_t p) { return p == 0; })) << "the Plain cursor shows nothing";
     }
     for (std::size_t a = 0; a < util::enum_count<game::ui::action_menu::Action>; ++a) {
         const auto action = util::enum_at<game::ui::action_menu::Action>(a);
@@ -420,7 +428,7 @@ TEST_F(DemoWorld, MapListAndVariableFilesRead) {
 TEST_F(DemoWorld, EveryScriptProgramOfTheListLoads) {
     auto scripts = asset::script::ScriptDb::open(fs(), "english");
     ASSERT_TRUE(scripts) << scripts.error().message;
-    ASSERT_EQ(scripts->scripts().size(), 2u);
+    ASSERT_EQ(scripts->scripts().size(), 3u);
     vm::Vm machine;
     for (std::uint32_t id = 1; id <= scripts->scripts().size(); ++id) {
         auto file = scripts->load({id});
@@ -429,6 +437,7 @@ TEST_F(DemoWorld, EveryScriptProgramOfTheListLoads) {
     }
     EXPECT_EQ(scripts->load({ids::program::kDemo1})->info.name, "demo1");
     EXPECT_EQ(scripts->load({ids::program::kVillager})->info.name, "villager");
+    EXPECT_EQ(scripts->load({ids::program::kDoor})->info.name, "door");
 }
 
 // One map read as a map switch reads it, into a fresh object table and script manager.

@@ -185,11 +185,11 @@ TEST_F(GameStateTest, ASwitchRunsTheMapProceduresInOrder) {
         }
         return a.build();
     };
-    // Program 2 stays the villager's, quiet here.
+    // Programs 2 and 3 stay the villager's and the door's, quiet here.
     test::write_scripts(tree, {{"demo1", 0, program("one")}, {"villager", 0, test::ScriptAsm().build()},
-                               {"demo2", 0, program("two")}});
+                               {"door", 0, test::ScriptAsm().build()}, {"demo2", 0, program("two")}});
     test::MapWriter two;
-    two.program_id = 3;
+    two.program_id = 4;
     two.map_id = 1;
     two.entrance_tile = 100 * 200 + 100;
     tree.data_file("maps/demo2.map", two.build());

@@ -374,12 +374,11 @@ Cursor cursor_picture(CursorShape shape) {
         case CursorShape::ScrollBlockedSW: return scroll(5, true);
         case CursorShape::ScrollBlockedW: return scroll(6, true);
         case CursorShape::ScrollBlockedNW: return scroll(7, true);
-        case CursorShape::Plain: {
-            Canvas c(7, 7);
-            c.fill_rect(3, 0, 4, 7, shade(R::Grey, 30));
-            c.fill_rect(0, 3, 7, 4, shade(R::Grey, 30));
-            return {rimmed(c), {3, 3}};
-        }
+        case CursorShape::Plain:
+            // Shows nothing. An open action menu picks its row by 1.5 times the pointer's travel,
+            // so a mark at the pointer would sit on another row than the highlighted one; in hex
+            // mode the hex cursor marks the pointer.
+            return {Canvas(1, 1), {0, 0}};
     }
     return {Canvas(1, 1), {0, 0}};
 }

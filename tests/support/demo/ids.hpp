@@ -82,11 +82,14 @@ inline constexpr std::uint32_t kMarker = kWalkThru | kFlat | kNoBlock | kLightTh
 namespace program {
 inline constexpr std::uint32_t kDemo1 = 1;
 inline constexpr std::uint32_t kVillager = 2;
+inline constexpr std::uint32_t kDoor = 3;
 }  // namespace program
 
-// Script instances of the maps' objects (kind in the top byte, Critter 4).
+// Script instances of the maps' objects (kind in the top byte: Item 3, which scenery uses too,
+// Critter 4).
 namespace sid {
 inline constexpr std::uint32_t kVillager = 0x04000001;
+inline constexpr std::uint32_t kDoor = 0x03000001;
 }  // namespace sid
 
 // Maps: their positions in "data/maps.txt".
@@ -105,8 +108,9 @@ inline constexpr std::int32_t kAreaHigh = 120;
 inline constexpr graphics::geometry::Point kDemo1Arrival{100, 113};
 inline constexpr graphics::geometry::Point kDemo2Arrival{100, 86};
 inline constexpr graphics::geometry::Point kDemo1Entrance{100, 106};
-// Where the villager stands in demo1, on elevation 0.
+// Where the villager stands in demo1, on elevation 0, and the house door.
 inline constexpr graphics::geometry::Point kVillagerHex{106, 105};
+inline constexpr graphics::geometry::Point kDoorHex{100, 101};
 
 // Map variables of demo1 ("maps/demo1.gam"), by index.
 inline constexpr std::int32_t kDemo1Visits = 0;
@@ -125,5 +129,10 @@ inline constexpr std::string_view kDemo1WelcomeLine = "You come up the path into
 inline constexpr std::string_view kDemo1GiftLine = "A pack lies by the path: a pistol, rounds, a jacket and a flask.";
 // What the villager says over its head on every map update.
 inline constexpr std::string_view kVillagerFloat = "Fine morning for it.";
+// The message panel lines with which the door and the villager answer skills used on them; the
+// other skills get the engine's own answers.
+inline constexpr std::string_view kDoorLockpickLine = "The door is not locked.";
+inline constexpr std::string_view kDoorStealLine = "You cannot pocket a door.";
+inline constexpr std::string_view kVillagerStealLine = "The villager catches your hand: \"Keep your fingers to yourself.\"";
 
 }  // namespace tessarin::test::demo

@@ -88,7 +88,8 @@ constexpr std::uint32_t kSE = 2, kSW = 3, kNW = 5;
 constexpr int kHouseTile0x = 48, kHouseTile1x = 53, kHouseTile0y = 46, kHouseTile1y = 51;
 constexpr std::int32_t kWallX0 = 2 * kHouseTile0x - 1, kWallX1 = 2 * kHouseTile1x - 2;
 constexpr std::int32_t kWallY0 = 2 * kHouseTile0y, kWallY1 = 2 * kHouseTile1y - 1;
-constexpr Point kDoor{100, kWallY1};
+constexpr Point kDoor = kDoorHex;
+static_assert(kDoor.y == kWallY1, "the door stands in the front wall");
 
 // Scenery stands with the light and the flags its prototype gives.
 void lamp(MapBuilder& m, std::uint32_t elevation, Point hex) {
@@ -105,7 +106,16 @@ bool in_house(int x, int y) { return x >= kHouseTile0x && x < kHouseTile1x && y 
 // The path from the door down to the exits.
 bool on_path(int x, int y) { return x == 50 && y >= kHouseTile1y && y < 60; }
 
-void house(MapBuilder& m) {
+// Gives a map object the script instance `sid` of the program on line `program` of the script
+// list; the entry for the section of the sid's kind.
+MapScript script_for(MapObject& o, std::uint32_t sid, std::uint32_t program) {
+    o.sid = sid;
+    o.program_index = static_cast<std::int32_t>(program) - 1;
+    return {.sid = sid, .program_index = o.program_index, .self_object = o.id};
+}
+
+// Returns the door's script entry.
+MapScript house(MapBuilder& m) {
     for (std::int32_t x = kWallX0; x <= kWallX1; ++x) {
         for (std::int32_t y : {kWallY0, kWallY1}) {
             if (Point{x, y} == kDoor) continue;
@@ -123,6 +133,7 @@ void house(MapBuilder& m) {
     }
     MapObject& door = m.object(0, kDoor, pid::kDoor, frame_of(EntityKind::Scenery, art::kDoor), 0);
     door.data = map_data::door(0);
+    return script_for(door, sid::kDoor, program::kDoor);
 }
 
 std::vector<std::uint8_t> demo1() {
@@ -138,17 +149,16 @@ std::vector<std::uint8_t> demo1() {
         if (in_house(x, y)) return art::kTileStone;
         return on_path(x, y) ? art::kTileDirt : art::kTileGrass;
     }, [](int x, int y) { return in_house(x, y) ? art::kTileRoof : art::kTileClear; });
-    house(m);
+    const MapScript door = house(m);
     lamp(m, 0, {103, 103});
     tree(m, 0, {110, 96});
     tree(m, 0, {89, 108});
     MapObject& villager = m.object(0, kVillagerHex, pid::kVillager, frame_of(EntityKind::Critter, art::kVillager), kLightThru);
     villager.direction = kSW;
     villager.data = map_data::critter({.hit_points = 28});
-    villager.sid = sid::kVillager;
-    villager.program_index = static_cast<std::int32_t>(program::kVillager) - 1;
     h.scripts[static_cast<std::size_t>(asset::ScriptKind::Critter)] =
-        MapScriptSection::of({{.sid = sid::kVillager, .program_index = villager.program_index, .self_object = villager.id}});
+        MapScriptSection::of({script_for(villager, sid::kVillager, program::kVillager)});
+    h.scripts[static_cast<std::size_t>(asset::ScriptKind::Item)] = MapScriptSection::of({door});
     m.exits(0, 117, 97, 103, map::kDemo2, kDemo2Arrival, 0, kSE);
     m.blockers(0);
 

@@ -1,5 +1,11 @@
-// Script programs: the script list, demo1's map script and the villager's script.
+// Script programs: the script list, demo1's map script and the scripts of the villager and the
+// house door.
 
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "asset/enums.hpp"
 #include "support/demo/content.hpp"
 #include "support/demo/ids.hpp"
 #include "support/dialog_asm.hpp"
@@ -24,6 +30,23 @@ void log_with(ScriptAsm& a, std::string_view text, std::int32_t var) {
 
 // Writes a line in the message panel.
 void display(ScriptAsm& a, std::string_view text) { a.push_string(text).op(Opcode::DisplayMsg); }
+
+using SkillAnswers = std::initializer_list<std::pair<asset::Skill, std::string_view>>;
+
+// A use_skill_on_p_proc body at `body`: each skill of `answers` gets its line in the message
+// panel in place of the engine's default; every other skill keeps the default.
+void answer_skills(ScriptAsm& a, Label body, SkillAnswers answers) {
+    a.bind(body);
+    for (const auto& [skill, text] : answers) {
+        const Label other = a.label();
+        a.push_address(other).op(Opcode::ActionBeingUsed).push_int(static_cast<std::int32_t>(skill)).op(Opcode::Equal);
+        a.op(Opcode::If);
+        display(a, text);
+        a.op(Opcode::ScriptOverrides).op(Opcode::PopReturn);
+        a.bind(other);
+    }
+    a.op(Opcode::PopReturn);
+}
 
 // Creates an item of prototype `pid` under the player and puts `count` of it into the player's
 // inventory.
@@ -68,12 +91,14 @@ constexpr std::int32_t kFloatYellow = 8;
 
 // The villager remarks on the weather over its head whenever the map updates. In a talk it
 // greets the player and offers two answers: one leads to a second exchange, the other to a
-// farewell with the end option; the talk closes the window once the player is done.
+// farewell with the end option; the talk closes the window once the player is done. It catches
+// the player stealing.
 std::vector<std::uint8_t> villager_program() {
     ScriptAsm a;
-    const Label update = a.label(), talk = a.label(), more = a.label(), bye = a.label();
+    const Label update = a.label(), talk = a.label(), more = a.label(), bye = a.label(), skill = a.label();
     a.proc("map_update_p_proc", update);
     a.proc("talk_p_proc", talk);
+    a.proc("use_skill_on_p_proc", skill);
     const auto more_proc = static_cast<std::int32_t>(a.proc("villager_more", more).index());
     const auto bye_proc = static_cast<std::int32_t>(a.proc("villager_bye", bye).index());
     a.bind(update);
@@ -92,6 +117,16 @@ std::vector<std::uint8_t> villager_program() {
     a.bind(bye);
     gsay_message(a, kVillagerList, 105);
     a.op(Opcode::PopReturn);
+    answer_skills(a, skill, {{asset::Skill::Steal, kVillagerStealLine}});
+    return a.build();
+}
+
+// The house door answers a lock pick and a thief; it opens and closes as every door does.
+std::vector<std::uint8_t> door_program() {
+    ScriptAsm a;
+    const Label skill = a.label();
+    a.proc("use_skill_on_p_proc", skill);
+    answer_skills(a, skill, {{asset::Skill::Lockpick, kDoorLockpickLine}, {asset::Skill::Steal, kDoorStealLine}});
     return a.build();
 }
 
@@ -99,7 +134,7 @@ std::vector<std::uint8_t> villager_program() {
 
 void write_programs(DataSink& out) {
     // In ProgramId order.
-    write_scripts(out, {{"demo1", 0, demo1_program()}, {"villager", 0, villager_program()}});
+    write_scripts(out, {{"demo1", 0, demo1_program()}, {"villager", 0, villager_program()}, {"door", 0, door_program()}});
     out.data_file("text/english/dialog/villager.msg",
                   MsgWriter()
                       .add(100, "Morning, traveller. Not many come up the path these days.")
