@@ -88,8 +88,9 @@ public:
     // One frame of game logic. Unless the game is frozen (paused, a script waiting, the knackbook
     // or the inventory open) the game clock advances by `delta`, the object sequencer runs and the
     // exits the player steps on are appended to `map_exits`, and idle animations start; the UI's
-    // sequences run on `now` in every frame. More than 998 passes of emitted events in one frame
-    // are fatal.
+    // sequences run on `now` in every frame. What the object sequencer emits while the game is
+    // frozen is handled in the next running frame. More than 998 passes of emitted events in one
+    // frame are fatal.
     void update(tessarin::ui::Ui& ui, std::vector<asset::map::MapExit>& map_exits, world::Instant now,
                 std::chrono::steady_clock::duration delta);
 
