@@ -24,7 +24,7 @@ protected:
         for (std::size_t i = 0; i < p->message_count(); ++i) out.push_back(p->message(i));
         return out;
     }
-    static std::string line(std::string_view text) { return "\x95" + std::string(text); }
+    static std::string line(std::string_view text) { return std::string("\x95").append(text); }
 
     // (prototype id, count) of every entry of the player's inventory, in the inventory's order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> carried() {

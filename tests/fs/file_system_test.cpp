@@ -60,7 +60,7 @@ TEST(FileSystem, LookupWalksTheStackInOrder) {
 
 TEST(FileSystem, NotFoundNamesThePathAsWritten) {
     FakeProvider only;
-    only.files["art/x.frm"] = "x";
+    only.files.emplace("art/x.frm", "x");
     const FileSystem systems[] = {stack({}), stack({only})};
     for (const FileSystem& fs : systems) {
         auto r = fs.reader("Art\\X.FRM");

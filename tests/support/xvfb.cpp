@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include <fmt/format.h>
+
 namespace tessarin::test {
 namespace {
 
@@ -57,7 +59,7 @@ std::string read_display(int fd, Deadline deadline) {
         if (n <= 0) throw std::runtime_error("Xvfb ended before it was ready");
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    return ":" + text.substr(0, text.find('\n'));
+    return fmt::format(":{}", text.substr(0, text.find('\n')));
 }
 
 }  // namespace

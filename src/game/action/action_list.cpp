@@ -35,21 +35,18 @@ bool no_steal(const object::Object& obj) {
     return critter && critter->flags.contains(asset::CritterFlag::NoSteal);
 }
 
-void item_actions(const object::Object& obj, std::vector<Action>& out) {
-    out.insert(out.end(), {Action::Use, Action::Look});
+std::vector<Action> item_actions(const object::Object& obj) {
     const auto proto = obj.proto_ref();
     if (proto && is_container(**proto) && (*proto)->id.value() != kNoSkillContainer) {
-        out.insert(out.end(), {Action::UseSkill, Action::Extra2});
+        return {Action::Use, Action::Look, Action::UseSkill, Action::Extra2};
     }
+    return {Action::Use, Action::Look};
 }
 
-void critter_actions(const object::Objects& objects, util::Handle h, const script::Scripts& scripts,
-                     std::vector<Action>& out) {
+std::vector<Action> critter_actions(const object::Objects& objects, util::Handle h, const script::Scripts& scripts) {
     const auto dude = objects.dude();
-    if (h == dude) {
-        out.insert(out.end(), {Action::Rotate, Action::Look, Action::Extra2, Action::UseSkill});
-        return;
-    }
+    if (h == dude) return {Action::Rotate, Action::Look, Action::Extra2, Action::UseSkill};
+    std::vector<Action> out;
     {
         const auto obj = objects.get(h);
         if (obj->can_talk()) {
@@ -60,6 +57,7 @@ void critter_actions(const object::Objects& objects, util::Handle h, const scrip
     }
     if (dude && objects.can_push(*dude, h, scripts)) out.push_back(Action::Push);
     out.insert(out.end(), {Action::Look, Action::Extra2, Action::UseSkill});
+    return out;
 }
 
 }  // namespace
@@ -74,10 +72,10 @@ std::vector<Action> action_list(const object::Objects& objects, util::Handle h, 
     const EntityKind kind = objects.get(h)->fid.kind();
     switch (kind) {
         case EntityKind::Item:
-            item_actions(*objects.get(h), out);
+            out = item_actions(*objects.get(h));
             break;
         case EntityKind::Critter:
-            critter_actions(objects, h, scripts, out);
+            out = critter_actions(objects, h, scripts);
             break;
         case EntityKind::Scenery:
             if (has_usable_proto(*objects.get(h))) out.push_back(Action::Use);

@@ -123,8 +123,9 @@ void InventoryScreen::run_step(const InventoryStep& step, Handle dragged, const 
     } else {
         const auto& change = std::get<InventoryStep::ChangeArmor>(step.kind);
         const auto critter = objects.get(o.critter);
-        const auto old_armor = change.old_armor ? std::optional(objects.get(*change.old_armor)) : std::nullopt;
-        const auto new_armor = change.new_armor ? std::optional(objects.get(*change.new_armor)) : std::nullopt;
+        std::optional<object::Objects::Ref> old_armor, new_armor;
+        if (change.old_armor) old_armor.emplace(objects.get(*change.old_armor));
+        if (change.new_armor) new_armor.emplace(objects.get(*change.new_armor));
         rpg.apply_armor(*critter, new_armor ? &**new_armor : nullptr, old_armor ? &**old_armor : nullptr, objects);
     }
 }

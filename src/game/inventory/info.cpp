@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "game/inventory/screen.hpp"
 #include "log/log.hpp"
 #include "ui/panel.hpp"
@@ -75,7 +77,7 @@ struct InfoContext {
     std::string derived_row(const DerivedRow& row) const {
         std::string out = row.second ? "" : "   ";
         out += std::to_string(stat(row.first));
-        if (row.second) out += "/" + std::to_string(stat(*row.second));
+        if (row.second) out += fmt::format("/{}", stat(*row.second));
         if (row.percent) out += "%";
         return out;
     }
@@ -91,7 +93,7 @@ struct InfoContext {
         std::string out = label(kAmmoLabel) + " " + std::to_string(data->ammo_count) + "/" + std::to_string(magazine);
         if (data->ammo_proto) {
             const auto loaded = data->ammo_proto->borrow();
-            out += " " + name_or_empty(loaded->name, handle);
+            out.append(" ").append(name_or_empty(loaded->name, handle));
         }
         return out + "\n";
     }

@@ -4,6 +4,7 @@
 // the first use of `objects()` or `open()` writes the files, opens the databases and makes the
 // player. Items are put straight into the player's inventory, in the order given.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,7 +44,7 @@ inline asset::Messages inventory_messages(std::initializer_list<std::int32_t> mi
     const auto add = [&](std::int32_t id, std::string text) {
         if (std::find(missing.begin(), missing.end(), id) == missing.end()) msg.add(id, text);
     };
-    for (std::int32_t id = 0; id <= 13; ++id) add(id, "s" + std::to_string(id));
+    for (std::int32_t id = 0; id <= 13; ++id) add(id, fmt::format("s{}", id));
     add(14, "No item");
     add(15, "Dmg:");
     add(16, "Rng:");

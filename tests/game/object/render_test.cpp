@@ -407,7 +407,7 @@ TEST_F(RenderTest, NamesComeFromTheScriptNamesForScriptedCrittersElseFromTheProt
     test::MsgWriter msg;
     msg.add(107, "Captain");
     auto reader = test::memory_reader(msg.build());
-    const asset::Messages script_names = *asset::Messages::read(reader);
+    const asset::Messages script_names = asset::Messages::read(reader).value();
     const ObjectScript script7{asset::script::ScriptIId::try_from(0x04000001).value(), {7}};
     const ObjectScript script8{asset::script::ScriptIId::try_from(0x04000002).value(), {8}};
 

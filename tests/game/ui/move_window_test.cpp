@@ -22,7 +22,7 @@ asset::Messages messages(bool with_texts) {
     tessarin::test::MsgWriter msg;
     if (with_texts) msg.add(21, "Move").add(22, "All");
     auto reader = tessarin::test::memory_reader(msg.build());
-    return *asset::Messages::read(reader);
+    return asset::Messages::read(reader).value();
 }
 
 struct WindowHarness : tessarin::test::UiHarness {

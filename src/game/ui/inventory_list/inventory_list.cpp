@@ -6,6 +6,8 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "game/inventory/command.hpp"
 #include "graphics/font/font.hpp"
 #include "graphics/sprite/sprite.hpp"
@@ -148,7 +150,7 @@ void InventoryList::render(tessarin::ui::RenderContext& ctx) {
                 .draw(ctx.renderer, ctx.frame_db);
         }
         if (row.count >= 2) {
-            ctx.renderer.draw_text("x" + std::to_string(row.count), pos.x, pos.y, kCountFont, kCountColor, {});
+            ctx.renderer.draw_text(fmt::format("x{}", row.count), pos.x, pos.y, kCountFont, kCountColor, {});
         }
     }
     if (hover_action_) {
