@@ -49,7 +49,7 @@ protected:
 
 TEST_P(SkillOnObject, ChosenInTheKnackbookAndClickedOnTheObjectItWritesItsLine) {
     const SkillCase& c = GetParam();
-    const std::string line = "\x95" + std::string(c.line);
+    const std::string line = std::string("\x95").append(c.line);
     pass();
     util::Handle target, dude;
     Point on_target;
