@@ -57,6 +57,12 @@ protected:
         const Point c = graphics::geometry::hex::center_to_screen(hex_pos);
         return {origin.x + c.x, origin.y + c.y};
     }
+    // The middle of an object's picture on the screen, where a click picks it.
+    Point on_object(util::Handle obj) {
+        const auto w = state().world->borrow();
+        const auto bounds = w->objects.get(obj)->bounds(*w->frame_db, w->viewport.origin, false);
+        return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    }
 
     void pass() { ASSERT_TRUE(loop.pass()); }
     // Passes until `done` holds, at most `limit` of them; how many ran, or none when `done`

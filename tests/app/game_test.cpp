@@ -153,10 +153,9 @@ TEST_F(VillagerConversation, APressOnTheVillagerLeadsThroughTheTalkToItsEnd) {
         const auto at = w->objects.at({0, {106, 105}});
         ASSERT_EQ(at.size(), 1u);
         villager = at[0];
-        const auto bounds = w->objects.get(villager)->bounds(*w->frame_db, w->viewport.origin, false);
-        on_villager = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-        ASSERT_EQ(w->pick_object(on_villager), villager);
     }
+    on_villager = on_object(villager);
+    ASSERT_EQ(state().world->borrow()->pick_object(on_villager), villager);
 
     click(SDL_BUTTON_RIGHT);  // object mode
     move_to(on_villager);

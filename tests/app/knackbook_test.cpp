@@ -52,18 +52,16 @@ TEST_P(SkillOnObject, ChosenInTheKnackbookAndClickedOnTheObjectItWritesItsLine) 
     const std::string line = std::string("\x95").append(c.line);
     pass();
     util::Handle target, dude;
-    Point on_target;
     {
         auto w = state().world->borrow();
         const auto at = w->objects.at({0, c.hex});
         ASSERT_EQ(at.size(), 1u);
         target = at[0];
         dude = *w->objects.dude();
-        const auto bounds = w->objects.get(target)->bounds(*w->frame_db, w->viewport.origin, false);
-        on_target = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-        ASSERT_EQ(w->pick_object(on_target), target);
         ASSERT_GT(*w->objects.distance(dude, target), 1u);
     }
+    const Point on_target = on_object(target);
+    ASSERT_EQ(state().world->borrow()->pick_object(on_target), target);
     EXPECT_EQ(std::ranges::count(panel(), line), 0);
 
     move_to(test::kKnackbookKnob);

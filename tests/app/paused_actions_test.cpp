@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include <SDL.h>
 
 #include "demo_frame.hpp"
@@ -22,26 +20,13 @@ namespace demo = test::demo;
 class PausedActions : public test::DemoLoop {
 protected:
     util::Handle dude() { return *state().world->borrow()->objects.dude(); }
-    // The one object of demo1 made from prototype `pid`.
-    util::Handle find(std::uint32_t pid) {
-        const auto w = state().world->borrow();
-        for (const util::Handle h : w->objects.handles()) {
-            const auto proto = w->objects.get(h)->proto_id();
-            if (proto && proto->value() == pid) return h;
-        }
-        ADD_FAILURE() << "no object of prototype " << pid;
-        return {};
-    }
+    // The one object on a hex of demo1's ground.
+    util::Handle at(Point hex) { return state().world->borrow()->objects.at({0, hex}).front(); }
     // A short click on the object with the action cursor: its first action.
     void first_action_on(util::Handle obj) {
         click(SDL_BUTTON_RIGHT);
-        Point middle;
-        {
-            const auto w = state().world->borrow();
-            const auto bounds = w->objects.get(obj)->bounds(*w->frame_db, w->viewport.origin, false);
-            middle = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-            ASSERT_EQ(w->pick_object(middle), obj);
-        }
+        const Point middle = on_object(obj);
+        ASSERT_EQ(state().world->borrow()->pick_object(middle), obj);
         move_to(middle);
         click();
     }
@@ -83,7 +68,7 @@ protected:
 
 TEST_P(PausedTalk, ARunToTalkCutShortWhilePausedEndsInTheTalkWhenTheGameGoesOn) {
     pass();
-    const util::Handle villager = find(demo::pid::kVillager);
+    const util::Handle villager = at(demo::kVillagerHex);
     // Out of talking reach, so that the player runs over first.
     const Point far{100, 114};
     move_to(on_screen(far));
@@ -114,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Interruptions, PausedTalk,
 
 TEST_F(PausedActions, ADoorUsedWithTheGamePausedEveryOtherFrameOpens) {
     pass();
-    const util::Handle door = find(demo::pid::kDoor);
+    const util::Handle door = at(demo::kDoorHex);
     first_action_on(door);
     // Every step of the use (the walk, the hand's animation, the door's frames) may end in a
     // running frame and be settled by the frozen one after it.

@@ -162,8 +162,8 @@ private:
     // Empty outside `update`.
     std::vector<tessarin::sequence::SeqEvent> seq_events_;
     // What chains that ended while the game was frozen emitted, in order, for the next running
-    // frame: a walk cancelled or arriving during a pause still ends in its talk or use when the
-    // game goes on.
+    // frame: a run cut short during a pause still ends in its talk, and an animation that ended
+    // just before it in its use, when the game goes on.
     std::vector<tessarin::sequence::SeqEvent> frozen_events_;
     std::vector<tessarin::sequence::SeqEvent> handled_events_;
 };

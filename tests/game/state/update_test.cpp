@@ -126,9 +126,9 @@ TEST_F(UpdateTest, TwoTalksKeptFromAPauseHoldOneConversation) {
         villager = w->objects.at({0, demo::kVillagerHex}).front();
         w->objects.move_to(player, EPoint{0, {demo::kVillagerHex.x - 2, demo::kVillagerHex.y}});
     }
-    const tessarin::sequence::SeqEvent talk = tessarin::sequence::event::Talk{dude(), villager};
+    const tessarin::sequence::SeqEvent talk = tessarin::sequence::event::Talk{player, villager};
     std::vector<std::string> updates;
-    state().obj_sequencer.start(dude(), std::move(tessarin::sequence::Chain().push(emitting({talk, talk}, updates))));
+    state().obj_sequencer.start(player, std::move(tessarin::sequence::Chain().push(emitting({talk, talk}, updates))));
     state().paused = true;
     frame();
     frame();
