@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fixture.hpp"
 #include "graphics/geometry/hex.hpp"
 #include "graphics/geometry/viewport.hpp"
@@ -252,10 +254,20 @@ TEST_F(ObjectInstructions, OverrideMapStartMovesThePlayer) {
     EXPECT_EQ(world().viewport, centred);
     EXPECT_EQ(ran.lines, std::vector<std::string>{"debug: [@] OverrideMapStart (199, 0, SE, 0)"});
 
-    for (const auto& args : {std::vector{i32(200), i32(0), i32(0), i32(0)}, std::vector{i32(0), i32(-1), i32(0), i32(0)},
-                             std::vector{i32(0), i32(0), i32(3), i32(0)}, std::vector{i32(0), i32(0), i32(0), i32(6)}}) {
-        EXPECT_EQ(run(Opcode::OverrideMapStart, args).result.error(), Error::bad_content());
+    // x is mirrored only once it is on the grid: the first ones would overflow 199 - x.
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::vector<std::vector<Value>> bad = {
+        {i32(kMin), i32(0), i32(0), i32(0)}, {i32(-2147483449), i32(0), i32(0), i32(0)},
+        {i32(-1), i32(0), i32(0), i32(0)},   {i32(200), i32(0), i32(0), i32(0)},
+        {i32(kMax), i32(0), i32(0), i32(0)}, {i32(0), i32(-1), i32(0), i32(0)},
+        {i32(0), i32(200), i32(0), i32(0)},  {i32(0), i32(0), i32(3), i32(0)},
+        {i32(0), i32(0), i32(0), i32(6)}};
+    for (const auto& args : bad) {
+        EXPECT_EQ(run(Opcode::OverrideMapStart, args).result.error(), Error::bad_content()) << args[0].debug();
         EXPECT_EQ(objects().get(dude())->pos, (EPoint{0, {199, 0}}));
+        EXPECT_EQ(objects().get(dude())->direction, Direction::SE);
+        EXPECT_EQ(world().viewport, centred);
     }
 }
 

@@ -259,9 +259,10 @@ Result<void> override_map_start(Context& ctx) {
     const std::int32_t elevation = TRY(pop_int(ctx));
     const std::int32_t y = TRY(pop_int(ctx));
     const std::int32_t x = TRY(pop_int(ctx));
-    const Point at{grid_width(ctx) - 1 - x, y};
-    if (x < 0 || x >= grid_width(ctx) || !on_grid(ctx, at) || !valid_elevation(ctx, elevation))
+    // x is checked before it is mirrored: a script's x far below the grid would overflow.
+    if (x < 0 || x >= grid_width(ctx) || y < 0 || y >= grid_height(ctx) || !valid_elevation(ctx, elevation))
         return fail(Error::bad_content());
+    const Point at{grid_width(ctx) - 1 - x, y};
     auto& table = objects_of(ctx);
     const Handle dude = dude_of(ctx);
     table.move_to(dude, EPoint{static_cast<std::uint32_t>(elevation), at});
