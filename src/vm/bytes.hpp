@@ -15,12 +15,20 @@
 
 namespace tessarin::vm {
 
+// The longest string that a script can make by concatenation: far above any real script's
+// texts, so that a script doubling a string in a loop fails instead of exhausting memory.
+inline constexpr std::size_t kMaxConcatLen = std::size_t{1} << 20;
+
 class SharedBytes {
 public:
     SharedBytes() = default;  // the empty string, without allocation
     explicit SharedBytes(std::string_view bytes);
     // One allocation of the combined length.
     static SharedBytes concat(std::string_view left, std::string_view right);
+    // Whether `concat` of the two stays within kMaxConcatLen.
+    static bool concat_fits(std::string_view left, std::string_view right) {
+        return left.size() + right.size() <= kMaxConcatLen;
+    }
 
     SharedBytes(const SharedBytes& other) noexcept : rep_(other.rep_) {
         if (rep_) ++rep_->refs;

@@ -198,11 +198,12 @@ inline bool text_of(const Program& program, const Value& v, std::string_view& ou
     return true;
 }
 
-// Add of two strings: a new Direct string of both.
+// Add of two strings: a new Direct string of both. One too long is the instruction's error.
 inline Slot* join(Run& run, Slot* s, std::span<Value> top) {
     const Program& program = *run.prg.program;
     std::string_view left, right;
     if (!text_of(program, top[0], left) || !text_of(program, top[1], right)) return nullptr;
+    if (!SharedBytes::concat_fits(left, right)) return nullptr;
     run.prg.data_stack.replace_top(2, Value::direct(SharedBytes::concat(left, right)));
     return s + 2;
 }

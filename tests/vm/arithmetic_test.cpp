@@ -178,6 +178,27 @@ TEST(Arithmetic, TooFewOperands) {
     }
 }
 
+TEST(Arithmetic, ConcatenationStopsAtTheLimitInTheFastFormsAndTheInstructionAlike) {
+    // "x" doubled 22 times, each result kept in place of the last: the 20th is 1 MiB, the last
+    // that fits; without the limit the program ends with 4 MiB.
+    ScriptAsm a;
+    const Label start = a.here();
+    a.push_string("x");
+    for (int i = 0; i < 22; ++i) a.op(Opcode::Dup).op(Opcode::Dup).op(Opcode::Add).op(Opcode::Swap).op(Opcode::Pop);
+    a.op(Opcode::ExitProg);
+    // Fast forms run while no debug line can be written; a debug filter for a quiet target
+    // sends every instruction through its table function without writing lines.
+    for (const std::string_view filter : {"error", "tessarin::vm::debug=debug"}) {
+        Machine m;
+        const ProgramHandle h = m.prepare(a, start);
+        test::LogCapture capture(filter);
+        EXPECT_EQ(m.run(h).error(), Error::bad_content()) << filter;
+        const std::vector<Value> left = m.data(h);
+        ASSERT_EQ(left.size(), 1u) << filter;
+        EXPECT_EQ(left[0], bytes(std::string(kMaxConcatLen, 'x'))) << filter;
+    }
+}
+
 TEST(Arithmetic, TraceLinesShowTableStringsResolved) {
     OperandProgram q;
     q.a.bind(q.start);

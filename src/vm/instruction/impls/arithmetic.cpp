@@ -93,6 +93,7 @@ Result<Value> add_values(const Value& l, const Value& r, const StringTable& stri
         case Value::Kind::String: {
             const SharedBytes ls = TRY(a.as_string().resolve(strings));
             const SharedBytes rs = TRY(b.as_string().resolve(strings));
+            if (!SharedBytes::concat_fits(ls.view(), rs.view())) return fail(Error::bad_content());
             return Value::direct(SharedBytes::concat(ls.view(), rs.view()));
         }
         case Value::Kind::Object: break;
