@@ -156,16 +156,14 @@ void Objects::discard(Handle h) {
 }
 
 void Objects::clear() {
-    for (const Handle h : keys_.handles()) {
-        if (h.index == 0) continue;
-        cell(h).borrow_mut();  // nobody may hold an object that is about to go
-        keys_.remove(h);
+    for (const Handle h : handles()) {
+        // Nobody may hold an object that is about to go. Only the hexes of objects hold any.
+        list_of(cell(h).borrow_mut()->pos).clear();
     }
+    // New objects then take the indices from 1 up, as in a new table, whatever the map held.
+    keys_.clear();
+    keys_.insert(true);
     objects_.clear();
-    for (auto& grid : hex_grid_) {
-        for (HexList& list : grid.cells()) list.clear();
-    }
-    unpositioned_.clear();
     if (!light_grid_) util::fatal("light grid is in use: it can't be reset");
     light_grid_->reset();
     dude_.reset();
