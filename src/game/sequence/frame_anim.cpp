@@ -18,6 +18,8 @@ FrameAnim::FrameAnim(util::Handle obj, std::optional<asset::CritterAnim> anim, s
 
 SequenceResult FrameAnim::update(SequenceContext& ctx) {
     Objects& objects = ctx.world.objects;
+    // Scripts animate any object, and an item can leave the table later, stacked onto another.
+    if (!objects.contains(obj_)) return end();
     if (const auto answer = state_.idle(ctx.time, frame_duration_)) return *answer;
     return state_.phase() == StepState::Phase::Start ? start(objects, ctx.time) : next_frame(objects, ctx.time);
 }

@@ -24,7 +24,8 @@ public:
               bool loop);
 
     // The first frame shows at the first update; Done one update after the last frame. Art that
-    // cannot be loaded ends the animation, keeping the object's art.
+    // cannot be loaded ends the animation, keeping the object's art; so does an object that has
+    // left the table.
     tessarin::sequence::SequenceResult update(tessarin::sequence::SequenceContext& ctx) override;
 
 private:

@@ -102,6 +102,14 @@ TEST_F(FrameAnimTest, ALoopWrapsAroundAndNeverEnds) {
     EXPECT_EQ(play(back, h, 4), (std::pair{std::vector<std::size_t>{1, 0, 5, 4}, R::Running}));
 }
 
+TEST_F(FrameAnimTest, ALoopOfAnObjectThatLeftTheTableEnds) {
+    const Handle h = put(door_art());
+    FrameAnim anim(h, std::nullopt, 0, false, true);
+    EXPECT_EQ(update(anim, milliseconds(0)), R::Running);
+    objects().remove(h);
+    EXPECT_EQ(update(anim, milliseconds(100)), R::Done);
+}
+
 TEST_F(FrameAnimTest, AFastRateStillTakesTime) {
     const Handle h = put(door_art(2000));
     tessarin::sequence::Sequencer sequencer(kStart);

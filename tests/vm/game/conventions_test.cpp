@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <list>
 
 #include "support/log_capture.hpp"
+#include "support/script_game.hpp"
 #include "vm/instruction/adapter.hpp"
 #include "vm/instruction/impls/game/args.hpp"
 #include "run.hpp"
@@ -48,10 +50,32 @@ std::shared_ptr<const instruction::InstructionTable> probe_table() {
     return table;
 }
 
-const util::Handle kObjHandle{3, 1};
+// Machines with the probes whose runs reach a game holding an object besides the player, and
+// the handle of one that has left the table.
+class GameArguments : public testing::Test {
+protected:
+    GameArguments() {
+        auto& objects = game_.game().world.objects;
+        const game::object::Object bare{.fid = asset::frame::FrameId::interface(1)};
+        obj = objects.insert(bare);
+        gone = objects.insert(bare);
+        objects.remove(gone);
+    }
+    Machine& machine() {
+        Machine& m = machines_.emplace_back(0, 0, 0, probe_table());
+        m.ext.game = &game_.game();
+        return m;
+    }
 
-TEST(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
-    const Value obj = Value::from_object(kObjHandle);
+    util::Handle obj, gone;
+
+private:
+    test::ScriptGame game_;
+    std::list<Machine> machines_;
+};
+
+TEST_F(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
+    const Value obj = Value::from_object(this->obj);
     const Value none = Value::null_object();
     const Value text = Value::direct("hi");
     const struct {
@@ -67,6 +91,7 @@ TEST(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
         {{i32(1), text, i32(0), i32(0)}, Error::bad_type(), {}},
         {{f32(0.0f), text, i32(0), i32(0)}, Error::bad_type(), {}},
         {{text, text, i32(0), i32(0)}, Error::bad_type(), {}},
+        {{Value::from_object(gone), text, i32(0), i32(0)}, Error::bad_content(), {}},
         // A bad second-popped argument: the first is spent, the two below it stay.
         {{obj, text, i32(6), i32(1)}, Error::bad_content(), {obj, text}},
         {{obj, text, i32(-1), i32(1)}, Error::bad_content(), {obj, text}},
@@ -81,7 +106,7 @@ TEST(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
         {{text, i32(0), i32(0)}, Error::stack_underflow(), {}},
     };
     for (const auto& c : cases) {
-        Machine m(0, 0, 0, probe_table());
+        Machine& m = machine();
         const ProgramHandle h = m.prepare_single(Opcode::Noop8000);
         m.push(h, c.pushed);
         const auto r = m.run(h);
@@ -94,13 +119,13 @@ TEST(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
     }
 }
 
-TEST(GameArguments, RejectedNullObjectsAndNumbers) {
+TEST_F(GameArguments, RejectedNullObjectsAndNumbers) {
     const struct {
         Opcode op;
         Value arg;
         Result<Value> pushed;
     } cases[] = {
-        {Opcode::Noop80d1, Value::from_object(kObjHandle), Value::from_object(kObjHandle)},
+        {Opcode::Noop80d1, Value::from_object(obj), Value::from_object(obj)},
         {Opcode::Noop80d1, i32(0), fail(Error::bad_content())},
         {Opcode::Noop80d1, Value::null_object(), fail(Error::bad_content())},
         {Opcode::Noop80d1, i32(2), fail(Error::bad_type())},
@@ -110,7 +135,7 @@ TEST(GameArguments, RejectedNullObjectsAndNumbers) {
         {Opcode::CriticalStart, Value::null_object(), fail(Error::bad_type())},
     };
     for (const auto& c : cases) {
-        Machine m(0, 0, 0, probe_table());
+        Machine& m = machine();
         const ProgramHandle h = m.prepare_single(c.op);
         m.push(h, {c.arg});
         const auto r = m.run(h);
@@ -125,6 +150,7 @@ TEST(GameArguments, RejectedNullObjectsAndNumbers) {
 }
 
 TEST(GameContextQueries, PushTheRunsObjects) {
+    const util::Handle kObjHandle{3, 1};
     const struct {
         Opcode op;
         util::Handle ContextExt::*field;

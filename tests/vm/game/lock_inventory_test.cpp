@@ -107,8 +107,9 @@ TEST_F(LockInstructions, NullObjectsAreTolerated) {
 
 TEST_F(LockInstructions, AddingToAnInventory) {
     const Value who = Value::from_object(dude());
+    std::vector<Handle> guns;
     for (const std::int32_t count : {0, -3, 5}) {
-        const Handle gun = item(weapon);
+        const Handle gun = guns.emplace_back(item(weapon));
         const Ran ran = run(Opcode::AddMultObjsToInven, {who, Value::from_object(gun), i32(count)});
         ASSERT_TRUE(ran.ok());
         EXPECT_TRUE(ran.stack.empty());
@@ -119,6 +120,13 @@ TEST_F(LockInstructions, AddingToAnInventory) {
     // Counts below 1 add one: the three weapons went onto one stack of 1 + 1 + 5.
     EXPECT_EQ(objects().get(dude())->inventory.items.size(), 1u);
     EXPECT_EQ(objects().get(dude())->inventory.items[0].count, 7u);
+    // The stack kept the last weapon; a script holding one of the others holds nothing usable.
+    for (const Handle gone : {guns[0], guns[1]}) {
+        const Ran ran = run(Opcode::AddObjToInven, {who, Value::from_object(gone)});
+        EXPECT_EQ(ran.result.error(), Error::bad_content());
+        EXPECT_EQ(ran.stack, std::vector<Value>{who});
+    }
+    EXPECT_EQ(run(Opcode::ObjPid, {Value::from_object(guns[0])}).result.error(), Error::bad_content());
 
     const Handle box = item(container);
     const Ran one = run(Opcode::AddObjToInven, {who, Value::from_object(box)});

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "run.hpp"
+#include "fixture.hpp"
 
 namespace tessarin::vm {
 namespace {
 
-const Value kObj = Value::from_object({4, 2});
 const Value kNull = Value::null_object();
+
+class GameStubs : public GameTest {
+protected:
+    // The first object after the player: Handle(2:1).
+    const Value kObj = Value::from_object(put(frame_id(EntityKind::Scenery), EPoint{0, {30, 30}}));
+};
 
 std::string warning(std::string_view name) { return fmt::format("warn: called {} which is a noop stub!", name); }
 
-TEST(GameStubs, PopCheckPushTraceAndWarn) {
+TEST_F(GameStubs, PopCheckPushTraceAndWarn) {
     const struct {
         Opcode op;
         std::vector<Value> pushed;
@@ -20,38 +25,38 @@ TEST(GameStubs, PopCheckPushTraceAndWarn) {
         std::vector<std::string> lines;  // before the warning
     } cases[] = {
         {Opcode::GiveExpPoints, {i32(50)}, {}, {"debug: [@] GiveExpPoints (50)"}},
-        {Opcode::MoveTo, {kObj, i32(7), f32(2.5f)}, {i32(0)}, {"debug: [@] MoveTo (Handle(4:2), Ok(7), Ok(2)) -> (0)"}},
+        {Opcode::MoveTo, {kObj, i32(7), f32(2.5f)}, {i32(0)}, {"debug: [@] MoveTo (Handle(2:1), Ok(7), Ok(2)) -> (0)"}},
         {Opcode::MoveTo,
          {kObj, bytes("x"), kObj},
          {i32(0)},
-         {"debug: [@] MoveTo (Handle(4:2), Err(BadValue(Type)), Err(BadValue(Type))) -> (0)"}},
-        {Opcode::ObjIsCarryingObjPid, {kObj, i32(9)}, {i32(0)}, {"debug: [@] ObjIsCarryingObjPid (Handle(4:2), 9) -> (0)"}},
+         {"debug: [@] MoveTo (Handle(2:1), Err(BadValue(Type)), Err(BadValue(Type))) -> (0)"}},
+        {Opcode::ObjIsCarryingObjPid, {kObj, i32(9)}, {i32(0)}, {"debug: [@] ObjIsCarryingObjPid (Handle(2:1), 9) -> (0)"}},
         {Opcode::GetCritterStat, {kNull, f32(3.9f)}, {i32(5)}, {"debug: [@] GetCritterStat (None, Charisma) -> (5)"}},
-        {Opcode::GetCritterStat, {kObj, i32(37)}, {i32(5)}, {"debug: [@] GetCritterStat (Some(Handle(4:2)), CurrentRad) -> (5)"}},
+        {Opcode::GetCritterStat, {kObj, i32(37)}, {i32(5)}, {"debug: [@] GetCritterStat (Some(Handle(2:1)), CurrentRad) -> (5)"}},
         {Opcode::TileInTileRect,
          {i32(1), i32(2), i32(3), i32(4), i32(5)},
          {i32(0)},
          {"debug: [@] TileInTileRect (1, 2, 3, 4, 5) -> (0)"}},
-        {Opcode::ObjCanSeeObj, {kObj, kObj}, {i32(0)}, {"debug: [@] ObjCanSeeObj (Some(Handle(4:2)), Some(Handle(4:2))) -> (false)"}},
+        {Opcode::ObjCanSeeObj, {kObj, kObj}, {i32(0)}, {"debug: [@] ObjCanSeeObj (Some(Handle(2:1)), Some(Handle(2:1))) -> (false)"}},
         {Opcode::ObjCanSeeObj,
          {i32(0), kNull},
          {i32(0)},
          {"error: [ObjCanSeeObj] obj1 or obj2 is null", "debug: [@] ObjCanSeeObj (None, None) -> (false)"}},
-        {Opcode::SetObjVisibility, {kObj, i32(-3)}, {}, {"debug: [@] SetObjVisibility (Handle(4:2), true)"}},
-        {Opcode::SetObjVisibility, {kObj, i32(0)}, {}, {"debug: [@] SetObjVisibility (Handle(4:2), false)"}},
-        {Opcode::AddTimerEvent, {kObj, i32(1), i32(2)}, {}, {"debug: [@] AddTimerEvent (Handle(4:2), 1, 2)"}},
-        {Opcode::RmTimerEvent, {kObj}, {}, {"debug: [@] RmTimerEvent (Handle(4:2))"}},
+        {Opcode::SetObjVisibility, {kObj, i32(-3)}, {}, {"debug: [@] SetObjVisibility (Handle(2:1), true)"}},
+        {Opcode::SetObjVisibility, {kObj, i32(0)}, {}, {"debug: [@] SetObjVisibility (Handle(2:1), false)"}},
+        {Opcode::AddTimerEvent, {kObj, i32(1), i32(2)}, {}, {"debug: [@] AddTimerEvent (Handle(2:1), 1, 2)"}},
+        {Opcode::RmTimerEvent, {kObj}, {}, {"debug: [@] RmTimerEvent (Handle(2:1))"}},
         {Opcode::DestroyObject, {i32(0)}, {}, {"debug: [@] DestroyObject (None)"}},
         {Opcode::CritterAttemptPlacement,
          {kObj, i32(100), i32(1)},
          {i32(0)},
-         {"debug: [@] CritterAttemptPlacement (Handle(4:2), 100, 1) -> (0)"}},
+         {"debug: [@] CritterAttemptPlacement (Handle(2:1), 100, 1) -> (0)"}},
         {Opcode::CritterAddTrait,
          {kNull, i32(1), i32(2), i32(3)},
          {i32(-1)},
          {"debug: [@] CritterAddTrait (None, 1, 2, 3) -> (-1)"}},
         {Opcode::CritterInvenObj, {kNull, i32(1)}, {i32(0)}, {"debug: [@] CritterInvenObj (None, 1) -> (0)"}},
-        {Opcode::Anim, {kObj, i32(12), i32(5)}, {}, {"debug: [@] Anim (Handle(4:2), 12, NW)"}},
+        {Opcode::Anim, {kObj, i32(12), i32(5)}, {}, {"debug: [@] Anim (Handle(2:1), 12, NW)"}},
         {Opcode::CombatIsInitialized, {}, {i32(0)}, {"debug: [@] CombatIsInitialized -> (false)"}},
         {Opcode::GdialogBarter, {}, {i32(0)}, {"debug: [@] GdialogBarter -> (0)"}},
         {Opcode::ItemCapsTotal, {kNull}, {i32(0)}, {"debug: [@] ItemCapsTotal (None) -> (Int(0))"}},
@@ -61,14 +66,13 @@ TEST(GameStubs, PopCheckPushTraceAndWarn) {
          {"error: [MoveObjInvenToObj] src object is null", "error: [MoveObjInvenToObj] dst object is null",
           "debug: [@] MoveObjInvenToObj (None, None)"}},
         {Opcode::MoveObjInvenToObj, {kObj, kNull}, {}, {"error: [MoveObjInvenToObj] dst object is null",
-                                                         "debug: [@] MoveObjInvenToObj (Some(Handle(4:2)), None)"}},
+                                                         "debug: [@] MoveObjInvenToObj (Some(Handle(2:1)), None)"}},
         {Opcode::PartyMemberObj, {i32(62)}, {kNull}, {"debug: [@] PartyMemberObj (62) -> (Object(None))"}},
         {Opcode::GdialogSetBarterMod, {i32(-10)}, {}, {"debug: [@] GdialogSetBarterMod (-10)"}},
     };
     for (const auto& c : cases) {
         const std::string_view name = instruction::opcode_name(c.op);
-        Machine m;
-        const Ran ran = run_op(m, c.op, c.pushed);
+        const Ran ran = run(c.op, c.pushed);
         ASSERT_TRUE(ran.ok()) << name << " " << ran.result.error().debug();
         EXPECT_EQ(ran.stack, c.after) << name;
         std::vector<std::string> lines = c.lines;
@@ -77,7 +81,7 @@ TEST(GameStubs, PopCheckPushTraceAndWarn) {
     }
 }
 
-TEST(GameStubs, BadArgumentsEndTheStubSilently) {
+TEST_F(GameStubs, BadArgumentsEndTheStubSilently) {
     const struct {
         Opcode op;
         std::vector<Value> pushed;
@@ -102,20 +106,18 @@ TEST(GameStubs, BadArgumentsEndTheStubSilently) {
     };
     for (const auto& c : cases) {
         const std::string_view name = instruction::opcode_name(c.op);
-        Machine m;
-        const Ran ran = run_op(m, c.op, c.pushed);
+        const Ran ran = run(c.op, c.pushed);
         EXPECT_EQ(ran.result.error(), c.error) << name;
         EXPECT_EQ(ran.stack, c.left) << name;
         EXPECT_TRUE(ran.lines.empty()) << name;
     }
 }
 
-TEST(GameStubs, OnlyTheirErrorLinesPassAnErrorFilter) {
+TEST_F(GameStubs, OnlyTheirErrorLinesPassAnErrorFilter) {
     const std::string filter = "tessarin=error";
-    Machine m;
-    EXPECT_TRUE(run_op(m, Opcode::GiveExpPoints, {i32(1)}, filter).lines.empty());
-    EXPECT_TRUE(run_op(m, Opcode::ObjCanSeeObj, {kObj, kObj}, filter).lines.empty());
-    EXPECT_EQ(run_op(m, Opcode::ObjCanSeeObj, {kObj, kNull}, filter).lines,
+    EXPECT_TRUE(run(Opcode::GiveExpPoints, {i32(1)}, filter).lines.empty());
+    EXPECT_TRUE(run(Opcode::ObjCanSeeObj, {kObj, kObj}, filter).lines.empty());
+    EXPECT_EQ(run(Opcode::ObjCanSeeObj, {kObj, kNull}, filter).lines,
               std::vector<std::string>{"error: [ObjCanSeeObj] obj1 or obj2 is null"});
 }
 

@@ -1,6 +1,7 @@
 #include "vm/instruction/impls/game/args.hpp"
 
 #include "log/log.hpp"
+#include "vm/instruction/impls/game/world_access.hpp"
 
 namespace tessarin::vm::instruction::impls::game {
 
@@ -20,6 +21,8 @@ Result<ObjectArg> pop_object(Context& ctx) {
     const Value v = TRY(pop_value(ctx));
     const Handle h = TRY(v.into_object());
     if (h.is_null()) return ObjectArg{};
+    // A script may still hold an object that the engine removed (an item stacked onto another).
+    if (!objects_of(ctx).contains(h)) return fail(Error::bad_content());
     return ObjectArg{h};
 }
 

@@ -11,7 +11,7 @@
 //   - tolerated: `null_object_line`, then a fixed result;
 //   - rejected: `pop_live_object` fails with BadValue(Content), writing nothing;
 //   - no position: the tile queries treat it as an object that stands nowhere.
-// A handle that names no live object is fatal when the object table looks it up.
+// An Object whose object is gone is BadValue(Content), so every handle popped names a live one.
 //
 // Every success ends with `GAME_TRACE` (the trace line of the module, after the push).
 
@@ -49,7 +49,8 @@ Result<std::int32_t> pop_int(Context& ctx);
 // An Int, or a Float truncated toward zero with saturation (NaN gives 0); a String or an Object
 // is BadValue(Type).
 Result<std::int32_t> pop_number(Context& ctx);
-// An Object's optional handle, or Int 0 as the null object; anything else is BadValue(Type).
+// An Object's optional handle, or Int 0 as the null object; anything else is BadValue(Type), and
+// a handle of an object no longer in the table BadValue(Content).
 Result<ObjectArg> pop_object(Context& ctx);
 // As pop_object, and a null object is BadValue(Content).
 Result<Handle> pop_live_object(Context& ctx);
