@@ -11,6 +11,7 @@
 #include "asset/gam.hpp"
 #include "util/enum_table.hpp"
 #include "dat2_names.hpp"
+#include "exec_input.hpp"
 #include "support/dat2_writer.hpp"
 #include "support/demo_world.hpp"
 #include "support/font_writer.hpp"
@@ -207,6 +208,223 @@ void add_maps(Corpus& c) {
     c.add("map", "script_sections", map_script_sections());
 }
 
+// ---- Programs of the execution target, one per group of instructions ----
+
+namespace exec_seeds {
+
+namespace exec = fuzz::exec;
+using exec::Seed;
+using Op = vm::instruction::Opcode;
+namespace w = exec::world;
+
+// The machine alone: constants, shuffles, a counted loop, a call and its return, the jump into
+// the start-up code's return.
+Bytes control_flow() {
+    Seed s(0);
+    test::ScriptAsm& a = s.a;
+    const test::Label loop = a.label(), done = a.label(), helper = a.label();
+    s.begin(exec::kStart);
+    a.push_int(5).push_float(2.5f).push_string("text").op(Op::Swap).op(Op::Pop).op(Op::Dup).op(Op::Pop).op(Op::Pop);
+    a.bind(loop).op(Op::Dup).push_address(done).op(Op::Swap).op(Op::If);
+    a.push_int(1).op(Op::Sub).push_address(loop).op(Op::Jmp);
+    a.bind(done).op(Op::Pop).push_address(helper).op(Op::Swapa).op(Op::Pop).op(Op::PopReturn);
+    s.begin(exec::kMapEnter);
+    const test::Label after = a.label();
+    a.push_address(after).op(Op::DToA).push_int(5).op(Op::Call);
+    a.bind(after).op(Op::PopReturn);
+    s.begin(5);  // helper_a: returns at once
+    a.bind(helper).op(Op::PopReturn);
+    s.begin(exec::kTalk);
+    a.push_int(7).op(Op::Call);  // the imported procedure: refused
+    return s.input();
+}
+
+// Frames, the program's globals from its start-up code, script and external variables.
+Bytes variables() {
+    Seed s(0, true);
+    test::ScriptAsm& a = s.a;
+    s.begin_startup();
+    a.op(Op::SetGlobal).push_int(11).push_int(22).push_int(0).op(Op::FetchGlobal).op(Op::Pop).op(Op::ExitProg);
+    s.begin(exec::kStart);
+    a.push_int(3).push_int(4).push_int(2).op(Op::PushBase).push_int(0).op(Op::Fetch).push_int(1).op(Op::Store);
+    a.op(Op::PopToBase).op(Op::PopBase);
+    a.push_int(1).push_int(42).op(Op::SetLocalVar).push_int(1).op(Op::LocalVar).op(Op::Pop);
+    a.push_int(2).push_int(-7).op(Op::SetMapVar).push_int(9).op(Op::MapVar).op(Op::Pop);
+    a.push_int(0).push_int(1).op(Op::SetGlobalVar).push_int(0).op(Op::GlobalVar).op(Op::Pop);
+    a.op(Op::PopReturn);
+    s.begin(exec::kMapEnter);
+    const auto v0 = static_cast<std::int32_t>(a.names().add("v0"));
+    a.push_string_key(v0).op(Op::ExportVar).push_float(2.5f).push_string_key(v0).op(Op::StoreExternal);
+    a.push_string_key(v0).op(Op::FetchExternal).op(Op::Pop).push_string_key(v0).op(Op::ExportVar);
+    return s.input();
+}
+
+// Every arithmetic, logic and comparison instruction, on Ints, Floats and mixed pairs, and
+// the comparisons, Add, And and Or on strings.
+Bytes arithmetic() {
+    Seed s(0);
+    test::ScriptAsm& a = s.a;
+    s.begin(exec::kStart);
+    for (const Op op : {Op::Equal, Op::NotEqual, Op::LessEqual, Op::GreaterEqual, Op::Less, Op::Greater, Op::Add,
+                        Op::Sub, Op::Mul, Op::Div, Op::And, Op::Or, Op::Bwand, Op::Bwor, Op::Bwxor}) {
+        a.push_int(-7).push_int(3).op(op).op(Op::Pop);
+        a.push_float(1e10f).push_int(2).op(op).op(Op::Pop);
+    }
+    a.push_int(-7).push_int(3).op(Op::Mod).op(Op::Pop);
+    for (const Op op : {Op::Equal, Op::NotEqual, Op::LessEqual, Op::GreaterEqual, Op::Less, Op::Greater, Op::Add,
+                        Op::And, Op::Or}) {
+        a.push_string("9").push_int(10).op(op).op(Op::Pop);
+    }
+    for (const Op op : {Op::Bwnot, Op::Not, Op::Negate}) a.push_float(-1e10f).op(op).op(Op::Pop);
+    a.push_string("ab").op(Op::Dup).op(Op::Add).op(Op::Dup).op(Op::Add).op(Op::Pop).op(Op::PopReturn);
+    s.begin(exec::kMapEnter);
+    a.push_long(-2147483647 - 1).push_int(-1).op(Op::Div);
+    return s.input();
+}
+
+// The context queries and the object and tile instructions, on the world's objects.
+Bytes objects() {
+    Seed s(exec::kWithWorld | exec::kTraced);
+    test::ScriptAsm& a = s.a;
+    s.begin(exec::kStart);
+    for (const Op op : {Op::SelfObj, Op::SourceObj, Op::TargetObj, Op::DudeObj, Op::CurMapIndex, Op::ActionBeingUsed})
+        a.op(op).op(Op::Pop);
+    for (const Op op : {Op::ObjPid, Op::ObjName, Op::ObjArtFid, Op::ObjOnScreen, Op::Elevation, Op::TileNum})
+        a.op(Op::SelfObj).op(op).op(Op::Pop);
+    a.op(Op::SelfObj).op(Op::DudeObj).op(Op::TileDistanceObjs).op(Op::Pop);
+    a.push_int(w::kPlayerTile).push_int(2).push_int(3).op(Op::TileNumInDirection).op(Op::Pop);
+    a.push_int(w::kPlayerTile).push_int(w::kDoorTile).op(Op::TileDistance).op(Op::Pop);
+    a.push_int(w::kPlayerTile).push_int(w::kDoorTile).op(Op::RotationToTile).op(Op::Pop);
+    a.push_int(w::kDoorTile).push_int(0).push_long(static_cast<std::int32_t>(w::kDoor)).op(Op::TileContainsPidObj).op(Op::Pop);
+    a.push_int(w::kDoorTile).push_int(0).push_long(static_cast<std::int32_t>(w::kDoor)).op(Op::TileContainsObjPid).op(Op::Pop);
+    a.push_long(static_cast<std::int32_t>(w::kScriptedScenery)).push_int(w::kDoorTile + 2).push_int(0).push_int(-1);
+    a.op(Op::CreateObjectSid).op(Op::Pop);
+    a.push_int(5).push_int(6).push_int(1).push_int(2).op(Op::OverrideMapStart).op(Op::PopReturn);
+    s.begin(exec::kMapUpdate);
+    a.push_long(-2147483647 - 1).push_int(0).push_int(0).push_int(0).op(Op::OverrideMapStart);
+    return s.input();
+}
+
+// Locks, doors and inventories: the door and a new container.
+Bytes locks() {
+    Seed s(exec::kWithWorld);
+    test::ScriptAsm& a = s.a;
+    s.begin(exec::kStart);
+    const auto door = [&] {
+        a.push_int(w::kDoorTile).push_int(0).push_long(static_cast<std::int32_t>(w::kDoor)).op(Op::TileContainsPidObj).op(Op::Pop);
+    };
+    door();
+    a.push_long(static_cast<std::int32_t>(w::kContainer)).push_int(w::kContainerTile + 1).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+    for (const Op op : {Op::ObjLock, Op::ObjUnlock, Op::JamLock}) a.op(Op::Dup).op(op);
+    for (const Op op : {Op::ObjIsLocked, Op::ObjIsOpen}) a.op(Op::Dup).op(op).op(Op::Pop);
+    a.op(Op::Dup).push_long(static_cast<std::int32_t>(w::kKey)).push_int(-1).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+    a.op(Op::AddObjToInven);
+    a.push_long(static_cast<std::int32_t>(w::kMiscItem)).push_int(-1).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+    a.push_int(3).op(Op::AddMultObjsToInven);
+    a.push_int(0).op(Op::ObjLock).op(Op::PopReturn);
+    return s.input();
+}
+
+// Two new items stacked into a new container: the first item leaves the table, and its handle,
+// kept in the frame, is then refused.
+Bytes stacked_away() {
+    Seed s(exec::kWithWorld | exec::kTraced);
+    test::ScriptAsm& a = s.a;
+    const auto create = [&](std::uint32_t pid, std::int32_t tile) {
+        a.push_long(static_cast<std::int32_t>(pid)).push_int(tile).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+    };
+    s.begin(exec::kStart);
+    create(w::kContainer, w::kContainerTile + 1);
+    create(w::kMiscItem, -1);
+    create(w::kMiscItem, -1);
+    a.push_int(3).op(Op::PushBase);  // slots 0, 1, 2: the container and the two items
+    for (const std::int32_t item : {1, 2}) a.push_int(0).op(Op::Fetch).push_int(item).op(Op::Fetch).op(Op::AddObjToInven);
+    a.push_int(1).op(Op::Fetch).op(Op::ObjPid);
+    return s.input();
+}
+
+// Messages, floating texts, the clock, the light and a registered animation of the critter.
+Bytes messages_and_time() {
+    Seed s(exec::kWithWorld | exec::kTraced);
+    test::ScriptAsm& a = s.a;
+    s.begin(exec::kStart);
+    a.push_string("a message").op(Op::DisplayMsg);
+    a.op(Op::SelfObj).push_string("above").push_int(2).op(Op::FloatMsg);
+    a.push_int(0).push_string("centre").push_int(99).op(Op::FloatMsg);
+    for (const Op op : {Op::GameTime, Op::GameTimeInSeconds, Op::GameTimeHour, Op::GetDay, Op::GetMonth})
+        a.op(op).op(Op::Pop);
+    a.push_int(7).op(Op::GameTicks).op(Op::Pop).push_int(60).op(Op::SetLightLevel);
+    a.push_int(1).push_int(w::kDialogMessage).op(Op::MessageStr).op(Op::DisplayMsg);
+    a.push_int(1).push_int(0).op(Op::RegAnimFunc).op(Op::SelfObj).push_int(0).op(Op::RegAnimAnimateForever);
+    a.push_int(3).push_int(0).op(Op::RegAnimFunc).op(Op::PopReturn);
+    return s.input();
+}
+
+// A conversation: the talk opens the dialogue, sets the reply and two options and waits; the
+// first option's procedure answers with the end option; the resumed talk closes it.
+Bytes dialogue() {
+    Seed s(exec::kWithWorld | exec::kTraced);
+    test::ScriptAsm& a = s.a;
+    s.begin(exec::kTalk);
+    a.push_int(1).op(Op::SelfObj).push_int(4).push_int(-1).push_int(0).op(Op::StartGdialog).op(Op::GsayStart);
+    a.push_int(1).push_int(w::kDialogMessage).op(Op::GsayReply);
+    a.push_int(4).push_int(1).push_int(w::kDialogMessage + 1).push_int(5).push_int(50).op(Op::GiqOption);
+    a.push_int(-9).push_int(1).push_string("a dull answer").push_int(6).push_int(50).op(Op::GiqOption);
+    a.op(Op::GsayEnd).op(Op::EndDialogue).op(Op::PopReturn);
+    s.begin(5);  // helper_a, the first option
+    a.push_int(1).push_int(w::kDialogMessage + 2).push_int(50).op(Op::GsayMessage).op(Op::PopReturn);
+    return s.input();
+}
+
+// Rolls, skills, traits, random numbers and metarules of the player and the critter.
+Bytes rules() {
+    Seed s(exec::kWithWorld);
+    test::ScriptAsm& a = s.a;
+    s.begin(exec::kStart);
+    a.op(Op::DudeObj).push_int(9).push_int(10).op(Op::RollVsSkill).op(Op::Dup).op(Op::IsSuccess).op(Op::Pop);
+    a.op(Op::IsCritical).op(Op::Pop);
+    a.op(Op::SelfObj).push_int(4).push_int(-20).op(Op::DoCheck).op(Op::Pop);
+    a.op(Op::DudeObj).push_int(3).op(Op::HasSkill).op(Op::Pop);
+    a.push_int(0).op(Op::DudeObj).push_int(2).op(Op::HasTrait).op(Op::Pop);
+    a.push_int(1).push_int(6).op(Op::Random).op(Op::Pop);
+    a.push_int(17).push_int(0).op(Op::Metarule).op(Op::Pop);
+    a.push_int(100).push_int(1).push_int(2).push_int(3).op(Op::Metarule3).op(Op::Pop).op(Op::PopReturn);
+    return s.input();
+}
+
+// The instructions that only warn and push their default.
+Bytes stubs() {
+    Seed s(exec::kWithWorld | exec::kTraced);
+    test::ScriptAsm& a = s.a;
+    s.begin(exec::kStart);
+    a.push_int(50).op(Op::GiveExpPoints);
+    a.op(Op::SelfObj).push_int(w::kDoorTile).push_int(0).op(Op::MoveTo).op(Op::Pop);
+    a.op(Op::SelfObj).push_int(3).op(Op::GetCritterStat).op(Op::Pop);
+    a.op(Op::SelfObj).op(Op::DudeObj).op(Op::ObjCanSeeObj).op(Op::Pop);
+    a.op(Op::SelfObj).push_int(1).op(Op::SetObjVisibility);
+    a.op(Op::SelfObj).push_int(10).push_int(1).op(Op::AddTimerEvent).op(Op::SelfObj).op(Op::RmTimerEvent);
+    a.push_int(0).op(Op::DestroyObject).op(Op::CombatIsInitialized).op(Op::Pop).op(Op::GdialogBarter).op(Op::Pop);
+    a.op(Op::SelfObj).push_int(1).push_int(2).op(Op::Anim);
+    a.op(Op::DudeObj).op(Op::SelfObj).op(Op::MoveObjInvenToObj).push_int(0).op(Op::PartyMemberObj).op(Op::Pop);
+    a.op(Op::PopReturn);
+    return s.input();
+}
+
+void add(Corpus& c) {
+    c.add("exec", "control_flow", control_flow());
+    c.add("exec", "variables", variables());
+    c.add("exec", "arithmetic", arithmetic());
+    c.add("exec", "objects", objects());
+    c.add("exec", "locks", locks());
+    c.add("exec", "stacked_away", stacked_away());
+    c.add("exec", "messages_and_time", messages_and_time());
+    c.add("exec", "dialogue", dialogue());
+    c.add("exec", "rules", rules());
+    c.add("exec", "stubs", stubs());
+}
+
+}  // namespace exec_seeds
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,5 +457,6 @@ int main(int argc, char** argv) {
     c.add("int", "procedures", program_procs());
     add_protos(c);
     add_maps(c);
+    exec_seeds::add(c);
     return 0;
 }
