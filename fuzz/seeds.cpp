@@ -357,6 +357,8 @@ Bytes messages_and_time() {
     a.push_int(1).push_int(w::kDialogMessage).op(Op::MessageStr).op(Op::DisplayMsg);
     a.push_int(1).push_int(0).op(Op::RegAnimFunc).op(Op::SelfObj).push_int(0).op(Op::RegAnimAnimateForever);
     a.push_int(3).push_int(0).op(Op::RegAnimFunc).op(Op::PopReturn);
+    s.begin(exec::kMapUpdate);  // the animation runs; clearing cancels it
+    a.push_int(2).op(Op::SelfObj).op(Op::RegAnimFunc).op(Op::PopReturn);
     return s.input();
 }
 
@@ -386,6 +388,9 @@ Bytes rules() {
     a.op(Op::SelfObj).push_int(4).push_int(-20).op(Op::DoCheck).op(Op::Pop);
     a.op(Op::DudeObj).push_int(3).op(Op::HasSkill).op(Op::Pop);
     a.push_int(0).op(Op::DudeObj).push_int(2).op(Op::HasTrait).op(Op::Pop);
+    a.push_int(1).op(Op::SelfObj).push_int(5).op(Op::HasTrait).op(Op::Pop);
+    a.push_int(1).op(Op::DudeObj).push_int(669).op(Op::HasTrait).op(Op::Pop);
+    a.push_int(2).op(Op::DudeObj).push_int(3).op(Op::HasTrait).op(Op::Pop);
     a.push_int(1).push_int(6).op(Op::Random).op(Op::Pop);
     a.push_int(17).push_int(0).op(Op::Metarule).op(Op::Pop);
     a.push_int(100).push_int(1).push_int(2).push_int(3).op(Op::Metarule3).op(Op::Pop).op(Op::PopReturn);
