@@ -2,11 +2,13 @@
 // switch empties them (building the three 200 x 200 grids anew costs more than most reads).
 // Beyond what the sanitizers catch, it checks what the reader promises: whatever the input,
 // every object it leaves in the table is on the grid or has no position; after a read that
-// succeeds, every scripted object's instance exists (a failed read leaves its half-filled table
+// succeeds, every scripted object outside the inventories has its instance (held objects are
+// never bound, so their script ids are not looked up; a failed read leaves its half-filled table
 // for the caller to clear). A `fatal` ends the process, which libFuzzer reports too.
 
 #include <cstdlib>
 #include <optional>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -26,10 +28,15 @@ std::optional<test::MapReadWorld> world;
 
 void check_table(bool read_ok) {
     game::object::Objects& objects = world->objects();
+    std::unordered_set<util::Handle> held;
+    for (const util::Handle h : objects.handles()) {
+        for (const auto& item : objects.get(h)->inventory.items) held.insert(item.object);
+    }
     for (const util::Handle h : objects.handles()) {
         const auto obj = objects.get(h);
         if (obj->pos && !objects.on_grid(*obj->pos)) broken("an object off the grid", h);
-        if (read_ok && obj->script && !world->scripts().script(obj->script->sid)) broken("a script id without an instance", h);
+        if (read_ok && obj->script && !held.contains(h) && !world->scripts().script(obj->script->sid))
+            broken("a script id without an instance", h);
     }
 }
 

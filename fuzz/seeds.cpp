@@ -201,11 +201,29 @@ Bytes map_script_sections() {
     return w.build();
 }
 
+// A chest holding an item whose script id has no instance: held objects are never bound, so the
+// read succeeds.
+Bytes map_held_script() {
+    using namespace test::map_protos;
+    test::MapWriter w = bare_map();
+    w.scripts[3] = test::MapScriptSection::of({test::MapScript{.sid = 0x03000001, .program_index = 0}});
+    test::MapObject item = map_object(kMiscItem, test::map_data::misc_item(1));
+    item.sid = 0x03000009;
+    item.program_index = 0;
+    test::MapObject chest = map_object(kContainer, {}, 10);
+    chest.inventory = {{1, item}};
+    chest.sid = 0x03000001;
+    chest.program_index = 0;
+    w.objects[0] = {chest};
+    return w.build();
+}
+
 void add_maps(Corpus& c) {
     const test::FileTree demo = test::demo_world();
     for (const char* name : {"demo1", "demo2"}) c.add("map", name, demo.files().at(std::string("data/maps/") + name + ".map"));
     c.add("map", "every_kind", map_every_kind());
     c.add("map", "script_sections", map_script_sections());
+    c.add("map", "held_script", map_held_script());
 }
 
 // ---- Programs of the execution target, one per group of instructions ----
