@@ -76,20 +76,10 @@ public:
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    // Removes every value. The slots are then taken from the lowest index up, as in a new map,
-    // whatever was removed before; every earlier handle stays stale.
     void clear() {
-        free_head_ = kNoFree;
-        for (auto i = static_cast<std::uint32_t>(slots_.size()); i-- > 0;) {
-            Slot& slot = slots_[i];
-            if (slot.value) {
-                slot.value.reset();
-                ++slot.version;  // even: free
-            }
-            slot.next_free = free_head_;
-            free_head_ = i;
+        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+            if (slots_[i].value) remove({i, slots_[i].version});
         }
-        size_ = 0;
     }
 
     // Visits live values in slot order as (Handle, T&).

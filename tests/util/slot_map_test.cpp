@@ -43,25 +43,6 @@ TEST(SlotMap, IteratesLiveValuesInSlotOrder) {
     EXPECT_EQ(map.handles().size(), 2u);
 }
 
-TEST(SlotMap, AfterAClearSlotsAreTakenFromTheLowestIndexUp) {
-    SlotMap<int> map;
-    std::vector<Handle> old;
-    for (int i = 0; i < 4; ++i) old.push_back(map.insert(i));
-    map.remove(old[1]);
-    map.remove(old[3]);  // freed last: a plain free list would give it out first
-    map.clear();
-    EXPECT_TRUE(map.empty());
-    for (std::uint32_t i = 0; i < 5; ++i) {
-        const Handle h = map.insert(10);
-        EXPECT_EQ(h.index, i);
-        if (i < old.size()) {
-            EXPECT_NE(h.version, old[i].version);
-        }
-    }
-    for (const Handle h : old) EXPECT_FALSE(map.contains(h));
-    EXPECT_EQ(map.size(), 5u);
-}
-
 TEST(SlotMapDeathTest, IndexingWithStaleHandleIsFatal) {
     SlotMap<int> map;
     const Handle h = map.insert(7);

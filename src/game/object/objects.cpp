@@ -159,10 +159,8 @@ void Objects::clear() {
     for (const Handle h : handles()) {
         // Nobody may hold an object that is about to go. Only the hexes of objects hold any.
         list_of(cell(h).borrow_mut()->pos).clear();
+        keys_.remove(h);
     }
-    // New objects then take the indices from 1 up, as in a new table, whatever the map held.
-    keys_.clear();
-    keys_.insert(true);
     objects_.clear();
     if (!light_grid_) util::fatal("light grid is in use: it can't be reset");
     light_grid_->reset();
