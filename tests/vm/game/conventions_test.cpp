@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <list>
 
 #include "support/log_capture.hpp"
 #include "support/script_game.hpp"
@@ -50,8 +49,7 @@ std::shared_ptr<const instruction::InstructionTable> probe_table() {
     return table;
 }
 
-// Machines with the probes whose runs reach a game holding an object besides the player, and
-// the handle of one that has left the table.
+// A game holding an object besides the player, and the handle of one that has left the table.
 class GameArguments : public testing::Test {
 protected:
     GameArguments() {
@@ -61,17 +59,13 @@ protected:
         gone = objects.insert(bare);
         objects.remove(gone);
     }
-    Machine& machine() {
-        Machine& m = machines_.emplace_back(0, 0, 0, probe_table());
-        m.ext.game = &game_.game();
-        return m;
-    }
+    // A machine's runs reach the game.
+    void join(Machine& m) { m.ext.game = &game_.game(); }
 
     util::Handle obj, gone;
 
 private:
     test::ScriptGame game_;
-    std::list<Machine> machines_;
 };
 
 TEST_F(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
@@ -106,7 +100,8 @@ TEST_F(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
         {{text, i32(0), i32(0)}, Error::stack_underflow(), {}},
     };
     for (const auto& c : cases) {
-        Machine& m = machine();
+        Machine m(0, 0, 0, probe_table());
+        join(m);
         const ProgramHandle h = m.prepare_single(Opcode::Noop8000);
         m.push(h, c.pushed);
         const auto r = m.run(h);
@@ -135,7 +130,8 @@ TEST_F(GameArguments, RejectedNullObjectsAndNumbers) {
         {Opcode::CriticalStart, Value::null_object(), fail(Error::bad_type())},
     };
     for (const auto& c : cases) {
-        Machine& m = machine();
+        Machine m(0, 0, 0, probe_table());
+        join(m);
         const ProgramHandle h = m.prepare_single(c.op);
         m.push(h, {c.arg});
         const auto r = m.run(h);
