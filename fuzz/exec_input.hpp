@@ -9,7 +9,7 @@
 //   [3..18]   the op where each procedure of kProcs starts, two bytes each
 //   [19]      the number of strings (modulo kMaxStrings + 1), then each as a length byte
 //             (modulo kMaxStringLen + 1) and its bytes: the string table, in order
-//   [20..]    ops to the end of the input
+//   then      ops to the end of the input
 //
 // An op is, by its first byte b:
 //   - below 0xF0: an opcode with an implementation, number (b << 8 | next byte) modulo their
@@ -19,12 +19,13 @@
 //   - 0xF2 k: ConstString with the key of string k;
 //   - 0xF3 k: ConstString with the key of name k (the external variables' and procedures' names);
 //   - 0xF4 k: ConstLong with value k of kWorldValues (prototype ids and tiles of the world);
-//   - above: as b - 5.
+//   - 0xF5 and above: as b - 5 (and so on, modulo 5).
 // Op numbers k are taken modulo the number of ops plus one, the last being the end of the code;
 // bytes missing at the end of the input read as 0.
 //
 // The seeds are programs written with the fixture kit's program writer on the same layout
-// (`declare`), turned into this form by `encode`; the code comes out byte for byte as written.
+// (`declare`), turned into this form by `Seed::input`; the code comes out byte for byte as
+// written.
 
 #include <algorithm>
 #include <array>
