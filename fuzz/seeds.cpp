@@ -300,6 +300,18 @@ Bytes arithmetic() {
     return s.input();
 }
 
+// CreateObjectSid of `pid` at `tile` on elevation 0, the prototype's own script; the new object
+// stays on the stack.
+void create_object(test::ScriptAsm& a, std::uint32_t pid, std::int32_t tile) {
+    a.push_long(static_cast<std::int32_t>(pid)).push_int(tile).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+}
+
+// `op` (TileContainsPidObj or TileContainsObjPid) asking for the door in its hex; the answer
+// dropped.
+void ask_for_door(test::ScriptAsm& a, Op op) {
+    a.push_int(w::kDoorTile).push_int(0).push_long(static_cast<std::int32_t>(w::kDoor)).op(op).op(Op::Pop);
+}
+
 // The context queries and the object and tile instructions, on the world's objects.
 Bytes objects() {
     Seed s(exec::kWithWorld | exec::kTraced);
@@ -313,10 +325,10 @@ Bytes objects() {
     a.push_int(w::kPlayerTile).push_int(2).push_int(3).op(Op::TileNumInDirection).op(Op::Pop);
     a.push_int(w::kPlayerTile).push_int(w::kDoorTile).op(Op::TileDistance).op(Op::Pop);
     a.push_int(w::kPlayerTile).push_int(w::kDoorTile).op(Op::RotationToTile).op(Op::Pop);
-    a.push_int(w::kDoorTile).push_int(0).push_long(static_cast<std::int32_t>(w::kDoor)).op(Op::TileContainsPidObj).op(Op::Pop);
-    a.push_int(w::kDoorTile).push_int(0).push_long(static_cast<std::int32_t>(w::kDoor)).op(Op::TileContainsObjPid).op(Op::Pop);
-    a.push_long(static_cast<std::int32_t>(w::kScriptedScenery)).push_int(w::kDoorTile + 2).push_int(0).push_int(-1);
-    a.op(Op::CreateObjectSid).op(Op::Pop);
+    ask_for_door(a, Op::TileContainsPidObj);
+    ask_for_door(a, Op::TileContainsObjPid);
+    create_object(a, w::kScriptedScenery, w::kDoorTile + 2);
+    a.op(Op::Pop);
     a.push_int(5).push_int(6).push_int(1).push_int(2).op(Op::OverrideMapStart).op(Op::PopReturn);
     s.begin(exec::kMapUpdate);
     a.push_long(-2147483647 - 1).push_int(0).push_int(0).push_int(0).op(Op::OverrideMapStart);
@@ -328,16 +340,14 @@ Bytes locks() {
     Seed s(exec::kWithWorld);
     test::ScriptAsm& a = s.a;
     s.begin(exec::kStart);
-    const auto door = [&] {
-        a.push_int(w::kDoorTile).push_int(0).push_long(static_cast<std::int32_t>(w::kDoor)).op(Op::TileContainsPidObj).op(Op::Pop);
-    };
-    door();
-    a.push_long(static_cast<std::int32_t>(w::kContainer)).push_int(w::kContainerTile + 1).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+    ask_for_door(a, Op::TileContainsPidObj);
+    create_object(a, w::kContainer, w::kContainerTile + 1);
     for (const Op op : {Op::ObjLock, Op::ObjUnlock, Op::JamLock}) a.op(Op::Dup).op(op);
     for (const Op op : {Op::ObjIsLocked, Op::ObjIsOpen}) a.op(Op::Dup).op(op).op(Op::Pop);
-    a.op(Op::Dup).push_long(static_cast<std::int32_t>(w::kKey)).push_int(-1).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+    a.op(Op::Dup);
+    create_object(a, w::kKey, -1);
     a.op(Op::AddObjToInven);
-    a.push_long(static_cast<std::int32_t>(w::kMiscItem)).push_int(-1).push_int(0).push_int(-1).op(Op::CreateObjectSid);
+    create_object(a, w::kMiscItem, -1);
     a.push_int(3).op(Op::AddMultObjsToInven);
     a.push_int(0).op(Op::ObjLock).op(Op::PopReturn);
     return s.input();
@@ -348,13 +358,10 @@ Bytes locks() {
 Bytes stacked_away() {
     Seed s(exec::kWithWorld | exec::kTraced);
     test::ScriptAsm& a = s.a;
-    const auto create = [&](std::uint32_t pid, std::int32_t tile) {
-        a.push_long(static_cast<std::int32_t>(pid)).push_int(tile).push_int(0).push_int(-1).op(Op::CreateObjectSid);
-    };
     s.begin(exec::kStart);
-    create(w::kContainer, w::kContainerTile + 1);
-    create(w::kMiscItem, -1);
-    create(w::kMiscItem, -1);
+    create_object(a, w::kContainer, w::kContainerTile + 1);
+    create_object(a, w::kMiscItem, -1);
+    create_object(a, w::kMiscItem, -1);
     a.push_int(3).op(Op::PushBase);  // slots 0, 1, 2: the container and the two items
     for (const std::int32_t item : {1, 2}) a.push_int(0).op(Op::Fetch).push_int(item).op(Op::Fetch).op(Op::AddObjToInven);
     a.push_int(1).op(Op::Fetch).op(Op::ObjPid);

@@ -3,8 +3,8 @@
 // A game for script runs, free of GoogleTest: over the prototypes and art of `data`, the rules,
 // the script list and two float-text fonts (built once, when the game opens), a UI with a window
 // and a message panel, a world holding the player at hex (100, 100) of elevation 0, the object
-// sequencer and the game state's dialogue slot (set back to their start by `restart`). `game()` lends all of
-// it, with an id allocator over `sids_in_use`, as the game side of a run's context.
+// sequencer and the game state's dialogue slot (set back to their start by `restart`). `game()`
+// lends all of it, with an id allocator over `sids_in_use`, as the game side of a run's context.
 //
 // Prototypes, art, the script list and message files go into `data` first; the first use of
 // `game()` (or `restart`) opens everything. A broken set-up throws.
