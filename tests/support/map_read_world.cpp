@@ -31,6 +31,9 @@ MapReadWorld::MapReadWorld() {
     data_.proto(ProWriter::of_item(ItemKind::Armor, kArmor));
     data_.proto(ProWriter::of_item(ItemKind::Container, kContainer));
     data_.proto(ProWriter::of_critter(kCritter & 0xFFFFFF));
+    ProWriter older = ProWriter::of_critter(kOlderCritter & 0xFFFFFF);
+    older.critter.damage_kind = std::nullopt;
+    data_.proto(older);
     const std::pair<SceneryKind, std::uint32_t> scenery[] = {
         {SceneryKind::Door, kDoor},             {SceneryKind::Stairs, kStairs},     {SceneryKind::Elevator, kElevator},
         {SceneryKind::LadderDown, kLadderDown}, {SceneryKind::LadderUp, kLadderUp}, {SceneryKind::Misc, kSceneryMisc}};

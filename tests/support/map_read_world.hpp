@@ -31,6 +31,7 @@ inline constexpr std::uint32_t kKey = 0x00000005;
 inline constexpr std::uint32_t kArmor = 0x00000006;
 inline constexpr std::uint32_t kContainer = 0x00000007;
 inline constexpr std::uint32_t kCritter = 0x01000001;
+inline constexpr std::uint32_t kOlderCritter = 0x01000002;  // the older, 412-byte record
 inline constexpr std::uint32_t kDoor = 0x02000001;
 inline constexpr std::uint32_t kStairs = 0x02000002;
 inline constexpr std::uint32_t kElevator = 0x02000003;

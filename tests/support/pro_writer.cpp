@@ -62,7 +62,8 @@ void write_critter(ByteWriter& b, const ProWriter::CritterPart& c) {
     for (std::int32_t v : c.base_stats) b.i32_be(v);
     for (std::int32_t v : c.bonus_stats) b.i32_be(v);
     for (std::int32_t v : c.skills) b.i32_be(v);
-    b.u32_be(c.body_kind).i32_be(c.experience).u32_be(c.kill_kind).u32_be(c.damage_kind);
+    b.u32_be(c.body_kind).i32_be(c.experience).u32_be(c.kill_kind);
+    if (c.damage_kind) b.u32_be(*c.damage_kind);
 }
 
 void write_scenery(ByteWriter& b, const ProWriter::SceneryPart& s) {

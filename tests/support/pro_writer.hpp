@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,7 +41,8 @@ struct ProWriter {
         std::uint32_t body_kind = 0;
         std::int32_t experience = 0;
         std::uint32_t kill_kind = 0;
-        std::uint32_t damage_kind = 0;
+        // None writes the older, 412-byte record, which ends after kill_kind.
+        std::optional<std::uint32_t> damage_kind = 0;
     } critter;
 
     struct SceneryPart {

@@ -60,7 +60,13 @@ io::Result<Critter> read_critter(io::ByteReader& r) {
     c.body_kind = TRY(read_enum<BodyKind>(r, "invalid body kind in critter proto"));
     c.experience = TRY(r.i32_be());
     c.kill_kind = TRY(read_enum<KillKind>(r, "invalid kill kind in critter proto"));
-    c.damage_kind = TRY(read_enum<DamageKind>(r, "invalid damage kind in critter proto"));
+    // Some shipped critter files hold the older, 412-byte record, which ends right after the kill
+    // type; its critters deal the plain damage of code 0.
+    if (r.at_end()) {
+        c.damage_kind = DamageKind::Melee;
+    } else {
+        c.damage_kind = TRY(read_enum<DamageKind>(r, "invalid damage kind in critter proto"));
+    }
     return c;
 }
 

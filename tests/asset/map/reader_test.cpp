@@ -271,6 +271,23 @@ TEST_F(MapReaderTest, AWholeMapLoadsIntoTheTableAndTheManager) {
     EXPECT_EQ(std::get<game::object::Stairs>(*stairs).exit.map, (ExitTarget{ExitTarget::Map{4}}));
 }
 
+// Some shipped critter prototypes are the older record without a damage type.
+TEST_F(MapReaderTest, ACritterOfTheOlderPrototypeRecordLoads) {
+    MapWriter w;
+    w.flags = 0xE;
+    MapObject critter = object_of(kOlderCritter);
+    critter.tile = 300;
+    critter.data = map_data::critter({});
+    w.objects[0] = {critter};
+    const auto map = read(w);
+    ASSERT_TRUE(map) << map.error().message;
+    const auto at = objects().at(EPoint{0, tile_point(300)});
+    ASSERT_EQ(at.size(), 1u);
+    const auto proto = objects().get(at[0])->proto_ref();
+    ASSERT_TRUE(proto);
+    EXPECT_EQ(std::get<proto::Critter>((*proto)->sub).damage_kind, DamageKind::Melee);
+}
+
 TEST_F(MapReaderTest, TruncationAtEveryBoundaryIsEndOfFile) {
     std::vector<std::size_t> marks;
     const std::vector<std::uint8_t> bytes = full_map().build(&marks);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "support/log_capture.hpp"
@@ -24,6 +25,7 @@ struct SizeCase {
     const char* what;
     ProWriter writer;
     std::size_t size;
+    std::size_t older_size = 0;  // a shorter record of the kind that reads too
 };
 
 std::vector<SizeCase> every_layout() {
@@ -35,7 +37,7 @@ std::vector<SizeCase> every_layout() {
         {"ammo", ProWriter::of_item(ItemKind::Ammo), 81},
         {"misc item", ProWriter::of_item(ItemKind::Misc), 69},
         {"key", ProWriter::of_item(ItemKind::Key), 61},
-        {"critter", ProWriter::of_critter(), 416},
+        {"critter", ProWriter::of_critter(), 416, 412},
         {"door", ProWriter::of_scenery(SceneryKind::Door), 49},
         {"stairs", ProWriter::of_scenery(SceneryKind::Stairs), 49},
         {"elevator", ProWriter::of_scenery(SceneryKind::Elevator), 49},
@@ -59,10 +61,41 @@ TEST(ReadProto, EveryLayoutReadsItsBytesAndFailsCutShort) {
         EXPECT_TRUE(read_record(bytes)) << c.what;
         bytes.pop_back();
         for (std::size_t n = 0; n < bytes.size(); ++n) {
+            if (n == c.older_size) continue;
             auto cut = read_record(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n));
             ASSERT_FALSE(cut) << c.what << " cut at " << n;
             EXPECT_EQ(cut.error(), io::Error::unexpected_eof()) << c.what << " cut at " << n;
         }
+    }
+}
+
+// The older critter record ends after the kill type; a file cut anywhere else stays short.
+TEST(ReadProto, OlderCritterRecordReadsWithDamageTypeOfCodeZero) {
+    ProWriter w = ProWriter::of_critter();
+    w.critter.kill_kind = 18;
+    w.critter.damage_kind = 100001;
+    const std::vector<std::uint8_t> full = w.build();
+    ASSERT_EQ(full.size(), 416u);
+    const struct {
+        std::size_t size;
+        std::optional<DamageKind> damage;  // none: an unexpected end of file
+    } cases[] = {
+        {412, DamageKind::Melee},
+        {413, std::nullopt},
+        {415, std::nullopt},
+        {416, DamageKind::Poison},
+    };
+    for (const auto& c : cases) {
+        auto r = read_record(std::vector<std::uint8_t>(full.begin(), full.begin() + c.size));
+        if (!c.damage) {
+            ASSERT_FALSE(r) << c.size;
+            EXPECT_EQ(r.error(), io::Error::unexpected_eof()) << c.size;
+            continue;
+        }
+        ASSERT_TRUE(r) << c.size << ": " << r.error().message;
+        const Critter& critter = std::get<Critter>(r->proto.sub);
+        EXPECT_EQ(critter.damage_kind, *c.damage) << c.size;
+        EXPECT_EQ(critter.kill_kind, KillKind::BigBadBoss) << c.size;
     }
 }
 
