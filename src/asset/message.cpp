@@ -25,13 +25,31 @@ io::Result<std::optional<std::string>> read_msg_field(fs::Reader& reader) {
         if (*b == '}') return std::unexpected(io::Error::invalid_data("misplaced delimiter"));
     }
     std::string field;
+    const auto append = [&field](std::uint8_t b) -> io::Result<void> {
+        if (field.size() == kMaxFieldLength) return std::unexpected(io::Error::invalid_data("field too long"));
+        field.push_back(static_cast<char>(b));
+        return {};
+    };
+    // Long texts are wrapped over DOS lines inside their braces, and a line break is not part of
+    // the text: an LF is dropped, and so is a CR right before one. So a CR waits for the next byte.
+    bool held_cr = false;
     for (;;) {
         const auto b = TRY(reader.read_byte());
+        if (b == '\n') {
+            held_cr = false;
+            continue;
+        }
+        if (held_cr) {
+            TRY(append('\r'));
+            held_cr = false;
+        }
         if (!b) return std::unexpected(io::Error::unexpected_eof());
         if (*b == '}') return field;
-        if (*b == '\n') continue;
-        if (field.size() == kMaxFieldLength) return std::unexpected(io::Error::invalid_data("field too long"));
-        field.push_back(static_cast<char>(*b));
+        if (*b == '\r') {
+            held_cr = true;
+            continue;
+        }
+        TRY(append(*b));
     }
 }
 

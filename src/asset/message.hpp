@@ -44,7 +44,8 @@ private:
 // `log_target` that names `file`.
 std::string text_or_empty(const Messages& msgs, std::int32_t id, std::string_view file, std::string_view log_target);
 
-// The next field's bytes (line feeds dropped), or none at a clean end of the stream. Errors:
+// The next field's bytes (line breaks dropped: every LF, and a CR right before one; a lone CR is
+// kept), or none at a clean end of the stream. Errors:
 // "misplaced delimiter" (a "}" outside a field), "field too long" (over 1024 bytes), and the
 // unexpected end of file of a stream that ends inside a field.
 io::Result<std::optional<std::string>> read_msg_field(fs::Reader& reader);
