@@ -137,7 +137,8 @@ void write_programs(DataSink& out) {
     write_scripts(out, {{"demo1", 0, demo1_program()}, {"villager", 0, villager_program()}, {"door", 0, door_program()}});
     out.data_file("text/english/dialog/villager.msg",
                   MsgWriter()
-                      .add(100, "Morning, traveller. Not many come up the path these days.")
+                      // Wrapped over two lines inside its braces, as long texts of the game's files are.
+                      .add(100, "Morning, traveller. Not many come up \r\nthe path these days.")
                       .add(101, "What is this place?")
                       .add(102, "Good day to you.")
                       .add(103, "Just the village: the house, the lamp, two trees and me.")
