@@ -36,6 +36,13 @@ Result<void> probe_live(Context& ctx) {
     return impls::push(ctx, Value::from_object(h));
 }
 
+// Pops an object and pushes it back if it may be looked up.
+Result<void> probe_present(Context& ctx) {
+    const impls::ObjectArg obj = TRY(impls::pop_object(ctx));
+    TRY(impls::check_present(ctx, obj));
+    return impls::push(ctx, Value::from_object(obj.value_or(util::Handle{})));
+}
+
 Result<void> probe_number(Context& ctx) {
     const std::int32_t n = TRY(impls::pop_number(ctx));
     return impls::push_int(ctx, n);
@@ -46,6 +53,7 @@ std::shared_ptr<const instruction::InstructionTable> probe_table() {
     table->set(Opcode::Noop8000, instruction::instruction_adapter<probe>);
     table->set(Opcode::Noop80d1, instruction::instruction_adapter<probe_live>);
     table->set(Opcode::CriticalStart, instruction::instruction_adapter<probe_number>);
+    table->set(Opcode::CriticalDone, instruction::instruction_adapter<probe_present>);
     return table;
 }
 
@@ -70,6 +78,7 @@ private:
 
 TEST_F(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
     const Value obj = Value::from_object(this->obj);
+    const Value gone = Value::from_object(this->gone);
     const Value none = Value::null_object();
     const Value text = Value::direct("hi");
     const struct {
@@ -85,7 +94,8 @@ TEST_F(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
         {{i32(1), text, i32(0), i32(0)}, Error::bad_type(), {}},
         {{f32(0.0f), text, i32(0), i32(0)}, Error::bad_type(), {}},
         {{text, text, i32(0), i32(0)}, Error::bad_type(), {}},
-        {{Value::from_object(gone), text, i32(0), i32(0)}, Error::bad_content(), {}},
+        // The table is not asked: a handle whose object has gone converts as any other.
+        {{gone, text, i32(0), i32(0)}, {}, {gone, text, i32(0), i32(0)}},
         // A bad second-popped argument: the first is spent, the two below it stay.
         {{obj, text, i32(6), i32(1)}, Error::bad_content(), {obj, text}},
         {{obj, text, i32(-1), i32(1)}, Error::bad_content(), {obj, text}},
@@ -114,7 +124,7 @@ TEST_F(GameArguments, ConvertInPopOrderAndStopAtTheFirstBadOne) {
     }
 }
 
-TEST_F(GameArguments, RejectedNullObjectsAndNumbers) {
+TEST_F(GameArguments, RejectedNullAndGoneObjectsAndNumbers) {
     const struct {
         Opcode op;
         Value arg;
@@ -124,6 +134,11 @@ TEST_F(GameArguments, RejectedNullObjectsAndNumbers) {
         {Opcode::Noop80d1, i32(0), fail(Error::bad_content())},
         {Opcode::Noop80d1, Value::null_object(), fail(Error::bad_content())},
         {Opcode::Noop80d1, i32(2), fail(Error::bad_type())},
+        {Opcode::Noop80d1, Value::from_object(gone), Value::from_object(gone)},
+        // Only an object that has gone may not be looked up.
+        {Opcode::CriticalDone, Value::from_object(obj), Value::from_object(obj)},
+        {Opcode::CriticalDone, Value::null_object(), Value::null_object()},
+        {Opcode::CriticalDone, Value::from_object(gone), fail(Error::bad_content())},
         {Opcode::CriticalStart, f32(-2.9f), i32(-2)},
         {Opcode::CriticalStart, f32(std::numeric_limits<float>::quiet_NaN()), i32(0)},
         {Opcode::CriticalStart, f32(1e20f), i32(std::numeric_limits<std::int32_t>::max())},

@@ -186,7 +186,7 @@ TEST_F(DialogInstructions, StartGdialogWantsASpeakerOnTheMapWithAScript) {
     const util::Handle carried = world().objects.insert(game::object::Object{
         .fid = asset::frame::FrameId::interface(1),
         .script = game::object::ObjectScript{kSid, asset::script::ProgramId{1}}});
-    for (const util::Handle who : {unscripted, carried}) {
+    for (const util::Handle who : {unscripted, carried, removed()}) {
         const std::size_t windows = ui().windows().size();
         const Ran r = run(Opcode::StartGdialog, {kList, Value::from_object(who), i32(4), i32(-1), i32(-1)});
         EXPECT_EQ(error_of(r), Error::bad_content());

@@ -66,6 +66,12 @@ protected:
     Handle put(FrameId fid, EPoint at, asset::proto::SharedProto proto = {}) {
         return objects().insert(game::object::Object{.pos = at, .fid = fid, .proto = std::move(proto)});
     }
+    // The handle of an object that has left the table again, as one stacked onto another does.
+    Handle removed() {
+        const Handle h = objects().insert(game::object::Object{.fid = frame_id(EntityKind::Item)});
+        objects().remove(h);
+        return h;
+    }
 
     Machine machine;
 };

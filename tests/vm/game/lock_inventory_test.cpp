@@ -99,6 +99,10 @@ TEST_F(LockInstructions, NullObjectsAreTolerated) {
         EXPECT_EQ(ran.stack, c.result) << name;
         EXPECT_EQ(ran.lines, (std::vector<std::string>{"error: [" + name + "] object is null", c.trace}));
         EXPECT_EQ(run(c.op, {f32(0.0f)}).result.error(), Error::bad_type()) << name;
+        const Ran gone = run(c.op, {Value::from_object(removed())});
+        EXPECT_EQ(gone.result.error(), Error::bad_content()) << name;
+        EXPECT_TRUE(gone.stack.empty()) << name;
+        EXPECT_TRUE(gone.lines.empty()) << name;
     }
     const Handle box = item(container);
     EXPECT_EQ(run(Opcode::ObjIsLocked, {Value::from_object(box)}).lines,
@@ -120,12 +124,20 @@ TEST_F(LockInstructions, AddingToAnInventory) {
     // Counts below 1 add one: the three weapons went onto one stack of 1 + 1 + 5.
     EXPECT_EQ(objects().get(dude())->inventory.items.size(), 1u);
     EXPECT_EQ(objects().get(dude())->inventory.items[0].count, 7u);
-    // The stack kept the last weapon; a script holding one of the others holds nothing usable.
+    // The stack kept the last weapon; a script holding one of the others holds nothing usable,
+    // as the item or as the inventory's owner, and nothing moves.
+    const Handle spare = item(weapon);
     for (const Handle gone : {guns[0], guns[1]}) {
-        const Ran ran = run(Opcode::AddObjToInven, {who, Value::from_object(gone)});
-        EXPECT_EQ(ran.result.error(), Error::bad_content());
-        EXPECT_EQ(ran.stack, std::vector<Value>{who});
+        for (const auto& [owner, held] : {std::pair{who, Value::from_object(gone)},
+                                           std::pair{Value::from_object(gone), Value::from_object(spare)}}) {
+            const Ran ran = run(Opcode::AddObjToInven, {owner, held});
+            EXPECT_EQ(ran.result.error(), Error::bad_content());
+            EXPECT_TRUE(ran.stack.empty());
+            EXPECT_TRUE(ran.lines.empty());
+        }
     }
+    EXPECT_TRUE(objects().get(spare)->pos);
+    EXPECT_EQ(objects().get(dude())->inventory.items[0].count, 7u);
     EXPECT_EQ(run(Opcode::ObjPid, {Value::from_object(guns[0])}).result.error(), Error::bad_content());
 
     const Handle box = item(container);

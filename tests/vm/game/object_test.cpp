@@ -150,6 +150,31 @@ TEST_F(ObjectInstructions, QuestionsAboutAnObject) {
     EXPECT_EQ(run(Opcode::Elevation, {Value::from_object(held)}).result.error(), Error::bad_content());
 }
 
+TEST_F(ObjectInstructions, AnObjectThatHasGoneIsRefusedAfterTheLastPop) {
+    const Value gone = Value::from_object(removed());
+    const Value here = Value::from_object(put(frame_id(EntityKind::Wall), EPoint{0, {10, 10}}));
+    const struct {
+        Opcode op;
+        std::vector<Value> pushed;
+    } cases[] = {
+        {Opcode::ObjPid, {gone}},
+        {Opcode::ObjName, {gone}},
+        {Opcode::ObjArtFid, {gone}},
+        {Opcode::ObjOnScreen, {gone}},
+        {Opcode::Elevation, {gone}},
+        {Opcode::TileNum, {gone}},
+        {Opcode::TileDistanceObjs, {gone, here}},
+        {Opcode::TileDistanceObjs, {here, gone}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = fmt::format("{} {}", instruction::opcode_name(c.op), testing::PrintToString(c.pushed));
+        const Ran ran = run(c.op, c.pushed);
+        EXPECT_EQ(ran.result.error(), Error::bad_content()) << what;
+        EXPECT_TRUE(ran.stack.empty()) << what;
+        EXPECT_TRUE(ran.lines.empty()) << what;
+    }
+}
+
 TEST_F(ObjectInstructions, TileNumbersMirrorX) {
     for (const auto& [point, tile] : {std::pair{Point{199, 0}, 0}, {Point{0, 0}, 199}, {Point{199, 1}, 200}}) {
         const Handle obj = put(frame_id(EntityKind::Wall), EPoint{0, point});

@@ -24,6 +24,7 @@ protected:
             return v;
         });
         item = put(frame_id(EntityKind::Item), EPoint{0, {5, 5}});
+        gone = Value::from_object(removed());
     }
 
     std::string dude_form() { return fmt::format("Some({})", dude()); }
@@ -31,6 +32,7 @@ protected:
     std::deque<std::int32_t> draws;
     std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
     Handle item;
+    Value gone;
 };
 
 TEST_F(RulesInstructions, RollVsSkillIsNeverCriticalAfterTheFirstHour) {
@@ -73,7 +75,9 @@ TEST_F(RulesInstructions, AnswersAndLines) {
     const std::int32_t lockpick = rpg().skill(asset::Skill::Lockpick, *objects().get(dude()), objects());
     objects().get_mut(dude())->direction = Direction::SW;
     objects().get_mut(item)->flags = asset::Flags{asset::Flag::TurnedOff};
+    rpg().traits[asset::Trait::OneHanded] = true;
     const std::string item_form = fmt::format("Some({})", item);
+    const std::string gone_form = fmt::format("Some({})", gone.as_object());
     const struct {
         Opcode op;
         std::vector<Value> pushed;
@@ -104,6 +108,8 @@ TEST_F(RulesInstructions, AnswersAndLines) {
          i32(0),
          {"error: [HasSkill] object is null", "debug: [@] HasSkill (None, Lockpick) -> (0)"}},
         {Opcode::HasTrait, {i32(2), i32(0), i32(15)}, i32(0), {"debug: [@] HasTrait (Trait, None, Gifted) -> (Int(0))"}},
+        // A trait is the player's: who is not looked up, even when its object has gone.
+        {Opcode::HasTrait, {i32(2), gone, i32(3)}, i32(1), {"debug: [@] HasTrait (Trait, " + gone_form + ", OneHanded) -> (Int(1))"}},
         {Opcode::HasTrait,
          {f32(1.5f), obj, i32(5)},
          i32(0),
@@ -188,6 +194,13 @@ TEST_F(RulesInstructions, BadArguments) {
         {Opcode::HasTrait, {i32(2), who, i32(16)}, Error::bad_content(), {}},
         {Opcode::HasTrait, {i32(3), who, i32(0)}, Error::bad_content(), {}},
         {Opcode::HasTrait, {i32(2), f32(1.0f), i32(0)}, Error::bad_type(), {i32(2)}},
+        // Perk and Object questions look who up: one that has gone is refused.
+        {Opcode::HasTrait, {i32(0), gone, i32(1)}, Error::bad_content(), {}},
+        {Opcode::HasTrait, {i32(1), gone, i32(10)}, Error::bad_content(), {}},
+        {Opcode::HasTrait, {i32(1), gone, i32(669)}, Error::bad_content(), {}},
+        {Opcode::RollVsSkill, {gone, i32(9), i32(0)}, Error::bad_content(), {}},
+        {Opcode::DoCheck, {gone, i32(0), i32(0)}, Error::bad_content(), {}},
+        {Opcode::HasSkill, {gone, i32(9)}, Error::bad_content(), {}},
         {Opcode::Random, {i32(5), i32(1)}, Error::bad_content(), {}},
         {Opcode::Random, {f32(1.0f), i32(1)}, Error::bad_type(), {}},
         {Opcode::Metarule, {i32(40), i32(18)}, Error::bad_content(), {}},

@@ -13,6 +13,8 @@ class GameStubs : public GameTest {
 protected:
     // The first object after the player: Handle(2:1).
     const Value kObj = Value::from_object(put(frame_id(EntityKind::Scenery), EPoint{0, {30, 30}}));
+    // Handle(3:1), no longer in the table.
+    const Value kGone = Value::from_object(removed());
 };
 
 std::string warning(std::string_view name) { return fmt::format("warn: called {} which is a noop stub!", name); }
@@ -69,6 +71,13 @@ TEST_F(GameStubs, PopCheckPushTraceAndWarn) {
                                                          "debug: [@] MoveObjInvenToObj (Some(Handle(2:1)), None)"}},
         {Opcode::PartyMemberObj, {i32(62)}, {kNull}, {"debug: [@] PartyMemberObj (62) -> (Object(None))"}},
         {Opcode::GdialogSetBarterMod, {i32(-10)}, {}, {"debug: [@] GdialogSetBarterMod (-10)"}},
+        // An object that has gone is never looked up, so it does as well as any.
+        {Opcode::MoveTo, {kGone, i32(7), i32(8)}, {i32(0)}, {"debug: [@] MoveTo (Handle(3:1), Ok(7), Ok(8)) -> (0)"}},
+        {Opcode::GetCritterStat, {kGone, i32(0)}, {i32(5)}, {"debug: [@] GetCritterStat (Some(Handle(3:1)), Strength) -> (5)"}},
+        {Opcode::RmTimerEvent, {kGone}, {}, {"debug: [@] RmTimerEvent (Handle(3:1))"}},
+        {Opcode::Anim, {kGone, i32(1), i32(0)}, {}, {"debug: [@] Anim (Handle(3:1), 1, NE)"}},
+        {Opcode::MoveObjInvenToObj, {kGone, kGone}, {}, {"debug: [@] MoveObjInvenToObj (Some(Handle(3:1)), Some(Handle(3:1)))"}},
+        {Opcode::ObjCanSeeObj, {kObj, kGone}, {i32(0)}, {"debug: [@] ObjCanSeeObj (Some(Handle(2:1)), Some(Handle(3:1))) -> (false)"}},
     };
     for (const auto& c : cases) {
         const std::string_view name = instruction::opcode_name(c.op);

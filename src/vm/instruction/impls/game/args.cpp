@@ -20,16 +20,19 @@ Result<std::int32_t> pop_number(Context& ctx) {
 Result<ObjectArg> pop_object(Context& ctx) {
     const Value v = TRY(pop_value(ctx));
     const Handle h = TRY(v.into_object());
-    if (h.is_null()) return ObjectArg{};
-    // A script may still hold an object that the engine removed (an item stacked onto another).
-    if (!objects_of(ctx).contains(h)) return fail(Error::bad_content());
-    return ObjectArg{h};
+    return h.is_null() ? ObjectArg{} : ObjectArg{h};
 }
 
 Result<Handle> pop_live_object(Context& ctx) {
     const ObjectArg obj = TRY(pop_object(ctx));
     if (!obj) return fail(Error::bad_content());
     return *obj;
+}
+
+// A script may still hold an object that the engine removed, and looking it up would be fatal.
+Result<void> check_present(const Context& ctx, const ObjectArg& obj) {
+    if (obj && !objects_of(ctx).contains(*obj)) return fail(Error::bad_content());
+    return {};
 }
 
 Result<SharedBytes> pop_string(Context& ctx) {

@@ -11,7 +11,10 @@
 //   - tolerated: `null_object_line`, then a fixed result;
 //   - rejected: `pop_live_object` fails with BadValue(Content), writing nothing;
 //   - no position: the tile queries treat it as an object that stands nowhere.
-// An Object whose object is gone is BadValue(Content), so every handle popped names a live one.
+// A handle may name an object that has left the table (an item stacked onto another). The pops
+// take it, since many instructions never look their objects up (the stubs, FloatMsg, HasTrait's
+// Trait questions); one that does calls `check_present` first, after its pops and before it
+// changes anything.
 //
 // Every success ends with `GAME_TRACE` (the trace line of the module, after the push).
 
@@ -49,11 +52,14 @@ Result<std::int32_t> pop_int(Context& ctx);
 // An Int, or a Float truncated toward zero with saturation (NaN gives 0); a String or an Object
 // is BadValue(Type).
 Result<std::int32_t> pop_number(Context& ctx);
-// An Object's optional handle, or Int 0 as the null object; anything else is BadValue(Type), and
-// a handle of an object no longer in the table BadValue(Content).
+// An Object's optional handle, or Int 0 as the null object; anything else is BadValue(Type). The
+// object table is not consulted.
 Result<ObjectArg> pop_object(Context& ctx);
 // As pop_object, and a null object is BadValue(Content).
 Result<Handle> pop_live_object(Context& ctx);
+// Whether an object argument may be looked up: a null one passes, a handle whose object is no
+// longer in the table is BadValue(Content). Writes nothing.
+Result<void> check_present(const Context& ctx, const ObjectArg& obj);
 // A String resolved in the running program's string table: another kind is BadValue(Type), an
 // offset the table lacks BadValue(Content).
 Result<SharedBytes> pop_string(Context& ctx);

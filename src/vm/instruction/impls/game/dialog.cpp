@@ -92,6 +92,7 @@ Result<void> start_gdialog(Context& ctx) {
         error_line(ctx, "a dialogue is already open");
         return fail(Error::bad_content());
     }
+    TRY(check_present(ctx, who));
     {
         auto obj = game.world.objects.get(who);
         if (!obj->pos || !obj->script) return fail(Error::bad_content());

@@ -17,6 +17,7 @@ using tessarin::game::object::Object;
 template <bool (*Ask)(const Object&)>
 Result<void> object_question(Context& ctx) {
     const ObjectArg obj = TRY(pop_object(ctx));
+    TRY(check_present(ctx, obj));
     bool answer = false;
     if (!obj) {
         null_object_line(ctx);
@@ -32,6 +33,7 @@ Result<void> object_question(Context& ctx) {
 template <void (*Change)(Object&)>
 Result<void> object_change(Context& ctx) {
     const ObjectArg obj = TRY(pop_object(ctx));
+    TRY(check_present(ctx, obj));
     if (!obj) {
         null_object_line(ctx);
     } else {
@@ -57,10 +59,17 @@ constexpr auto jam_lock = object_change<jam>;
 
 // The object table refuses what cannot go in (the container itself, an item holding it, an item
 // held elsewhere, the player) with its warning.
+Result<void> insert(Context& ctx, Handle who, Handle item, std::int32_t count) {
+    TRY(check_present(ctx, item));
+    TRY(check_present(ctx, who));
+    objects_of(ctx).inventory_insert(who, item, static_cast<std::uint32_t>(count));
+    return {};
+}
+
 Result<void> add_obj_to_inven(Context& ctx) {
     const Handle item = TRY(pop_live_object(ctx));
     const Handle who = TRY(pop_live_object(ctx));
-    objects_of(ctx).inventory_insert(who, item, 1);
+    TRY(insert(ctx, who, item, 1));
     GAME_TRACE(ctx, fmt::format("{}, {}", who, item), "");
     return {};
 }
@@ -70,7 +79,7 @@ Result<void> add_mult_objs_to_inven(Context& ctx) {
     const std::int32_t count = std::max(TRY(pop_int(ctx)), 1);
     const Handle item = TRY(pop_live_object(ctx));
     const Handle who = TRY(pop_live_object(ctx));
-    objects_of(ctx).inventory_insert(who, item, static_cast<std::uint32_t>(count));
+    TRY(insert(ctx, who, item, count));
     GAME_TRACE(ctx, fmt::format("{}, {}, {}", who, item, count), "");
     return {};
 }

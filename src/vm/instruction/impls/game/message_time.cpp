@@ -74,6 +74,7 @@ std::optional<FloatMsgColor> float_msg_color(std::int32_t code) {
     return static_cast<FloatMsgColor>(code);
 }
 
+// The object is only handed to the floating texts, which skip one that has gone when drawing.
 Result<void> float_msg(Context& ctx) {
     const std::int32_t code = TRY(pop_int(ctx));
     const std::optional<FloatMsgColor> kind = float_msg_color(code);

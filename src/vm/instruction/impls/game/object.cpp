@@ -40,8 +40,10 @@ std::optional<Point> tile_point(const Context& ctx, std::int32_t tile) {
 // The tile number of a point, -1 off the grid.
 std::int32_t tile_of(const Context& ctx, Point p) { return on_grid(ctx, p) ? hex::to_linear(grid_width(ctx), p) : -1; }
 
-std::optional<EPoint> position(const Context& ctx, const ObjectArg& obj) {
-    if (!obj) return std::nullopt;
+// None for a null object and for one off the grid.
+Result<std::optional<EPoint>> position(const Context& ctx, const ObjectArg& obj) {
+    TRY(check_present(ctx, obj));
+    if (!obj) return std::optional<EPoint>{};
     return objects_of(ctx).get(*obj)->pos;
 }
 
@@ -115,6 +117,7 @@ Result<void> create_object_sid(Context& ctx) {
 
 Result<void> obj_pid(Context& ctx) {
     const ObjectArg obj = TRY(pop_object(ctx));
+    TRY(check_present(ctx, obj));
     std::int32_t pid = -1;
     if (!obj) {
         null_object_line(ctx);
@@ -128,6 +131,7 @@ Result<void> obj_pid(Context& ctx) {
 
 Result<void> obj_name(Context& ctx) {
     const Handle obj = TRY(pop_live_object(ctx));
+    TRY(check_present(ctx, obj));
     const SharedBytes name(objects_of(ctx).name(obj, world_of(ctx).script_names).value_or(""));
     TRY(push(ctx, Value::direct(name)));
     GAME_TRACE(ctx, fmt::format("{}", obj), fmt::format("{}", name));
@@ -136,6 +140,7 @@ Result<void> obj_name(Context& ctx) {
 
 Result<void> obj_art_fid(Context& ctx) {
     const Handle obj = TRY(pop_live_object(ctx));
+    TRY(check_present(ctx, obj));
     const asset::frame::FrameId fid = objects_of(ctx).get(obj)->fid;
     TRY(push_int(ctx, static_cast<std::int32_t>(fid.value())));
     GAME_TRACE(ctx, fmt::format("{}", obj), fmt::format("{}", fid));
@@ -144,6 +149,7 @@ Result<void> obj_art_fid(Context& ctx) {
 
 Result<void> obj_on_screen(Context& ctx) {
     const Handle obj = TRY(pop_live_object(ctx));
+    TRY(check_present(ctx, obj));
     const bool on_screen = world_of(ctx).is_on_screen(obj);
     TRY(push_bool(ctx, on_screen));
     GAME_TRACE(ctx, fmt::format("{}", obj), bool_debug(on_screen));
@@ -152,7 +158,7 @@ Result<void> obj_on_screen(Context& ctx) {
 
 Result<void> elevation(Context& ctx) {
     const Handle obj = TRY(pop_live_object(ctx));
-    const std::optional<EPoint> pos = position(ctx, obj);
+    const std::optional<EPoint> pos = TRY(position(ctx, obj));
     if (!pos) return fail(Error::bad_content());
     TRY(push_int(ctx, static_cast<std::int32_t>(pos->elevation)));
     GAME_TRACE(ctx, fmt::format("{}", obj), fmt::format("{}", pos->elevation));
@@ -163,7 +169,7 @@ Result<void> elevation(Context& ctx) {
 
 Result<void> tile_num(Context& ctx) {
     const ObjectArg obj = TRY(pop_object(ctx));
-    const std::optional<EPoint> pos = position(ctx, obj);
+    const std::optional<EPoint> pos = TRY(position(ctx, obj));
     return push_traced(ctx, Value::from_int(pos ? tile_of(ctx, pos->point) : -1), opt_debug(obj));
 }
 
@@ -205,8 +211,8 @@ Result<void> tile_distance(Context& ctx) {
 Result<void> tile_distance_objs(Context& ctx) {
     const ObjectArg obj2 = TRY(pop_object(ctx));
     const ObjectArg obj1 = TRY(pop_object(ctx));
-    const std::optional<EPoint> a = position(ctx, obj1);
-    const std::optional<EPoint> b = position(ctx, obj2);
+    const std::optional<EPoint> a = TRY(position(ctx, obj1));
+    const std::optional<EPoint> b = TRY(position(ctx, obj2));
     std::int32_t distance = kNoDistance;
     if (a && b) {
         distance = distance_i32(a->point, b->point);

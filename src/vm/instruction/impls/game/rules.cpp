@@ -63,6 +63,7 @@ std::string code_debug(std::int32_t code) {
 // A check by a critter: 0 for a null who (no line) and for a non-critter (with its line).
 template <typename Check>
 Result<void> check(Context& ctx, const ObjectArg& who, Check&& roll) {
+    TRY(check_present(ctx, who));
     std::int32_t code = 0;
     if (who) {
         auto& objects = objects_of(ctx);
@@ -121,6 +122,7 @@ constexpr auto is_critical = is_roll_of<RollResult::CriticalFailure, RollResult:
 Result<void> has_skill(Context& ctx) {
     const Skill skill = TRY(code_arg<Skill>(TRY(pop_int(ctx))));
     const ObjectArg who = TRY(pop_object(ctx));
+    TRY(check_present(ctx, who));
     std::int32_t value = 0;
     if (!who) {
         null_object_line(ctx);
@@ -169,6 +171,7 @@ Result<void> has_trait(Context& ctx) {
         case HasTraitKind::Perk: {
             const asset::Perk perk = TRY(code_arg<asset::Perk>(param));
             param_name = util::enum_name(perk);
+            TRY(check_present(ctx, who));
             const std::optional<asset::proto::ProtoId> pid =
                 who ? objects_of(ctx).get(*who)->proto_id() : std::nullopt;
             if (!pid) {
@@ -181,6 +184,7 @@ Result<void> has_trait(Context& ctx) {
         case HasTraitKind::Object: {
             const HasTraitObject what = TRY(code_arg<HasTraitObject>(param));
             param_name = util::enum_name(what);
+            TRY(check_present(ctx, who));
             if (!who) {
                 null_object_line(ctx);
             } else {
@@ -191,6 +195,7 @@ Result<void> has_trait(Context& ctx) {
         case HasTraitKind::Trait: {
             const asset::Trait trait = TRY(code_arg<asset::Trait>(param));
             param_name = util::enum_name(trait);
+            // The player's own flag: `who` is not looked at, whatever it names.
             value = game_of(ctx).rpg.traits[trait] ? 1 : 0;
             break;
         }

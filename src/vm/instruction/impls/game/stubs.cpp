@@ -1,6 +1,7 @@
 // Instructions that only keep the scripts that call them running: each takes its arguments with
 // the usual checks, writes its trace line, warns that it is a stub and pushes a fixed value where
-// it yields one. None of them looks at the world.
+// it yields one. None of them looks at the world, so none checks that its objects are still
+// there: the handle of one that has gone does as well as any.
 
 #include <array>
 
