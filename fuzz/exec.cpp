@@ -280,12 +280,18 @@ public:
         for (const auto& r : outcomes_) {
             out += r ? fmt::format("ok {} {}\n", r->script_overrides, r->suspend ? "suspended" : "") : r.error().debug() + "\n";
         }
+        const auto append_values = [&out](const auto& values) {
+            for (const vm::Value& v : values) {
+                out += ' ';
+                out += v.debug();
+            }
+        };
         for (const auto& [sid, s] : instances_) {
             const vm::ProgramState& p = vm_.state(s.handle);
             out += fmt::format("{} at {} base {} global {} data", sid, p.code_pos, shown(p.base), shown(p.global_base));
-            for (const vm::Value& v : p.data_stack.values()) out += " " + v.debug();
+            append_values(p.data_stack.values());
             out += " return";
-            for (const vm::Value& v : p.return_stack.values()) out += " " + v.debug();
+            append_values(p.return_stack.values());
             out += fmt::format(" locals {}\n", fmt::join(s.locals, ","));
         }
         out += fmt::format("map {} global {}\n", fmt::join(map_vars_, ","), fmt::join(global_vars_, ","));
