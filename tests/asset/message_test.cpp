@@ -46,7 +46,7 @@ TEST(Messages, ParsesRecordsOfThreeFields) {
 // Texts are wrapped over DOS lines inside their braces: a line break is no part of the text.
 TEST(Messages, LineBreaksInsideAFieldAreDropped) {
     // Puts the CR of "{1}{}{ab\r\ncd}" at the last byte of the reader's first buffer.
-    const std::string to_the_buffer_end(fs::kBufferSize - 8, ' ');
+    const std::string to_the_buffer_end(fs::kBufferSize - 9, ' ');
     const std::pair<std::string, std::string> cases[] = {
         {"{1}{}{ab\ncd}", "abcd"},
         {"{1}{}{ab\r\ncd}", "abcd"},
