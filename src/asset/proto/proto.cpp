@@ -61,7 +61,7 @@ io::Result<Critter> read_critter(io::ByteReader& r) {
     c.experience = TRY(r.i32_be());
     c.kill_kind = TRY(read_enum<KillKind>(r, "invalid kill kind in critter proto"));
     // Some shipped critter files hold the older, 412-byte record, which ends right after the kill
-    // type; its critters deal the plain damage of code 0.
+    // type and has no damage type word: it reads as code 0.
     if (r.at_end()) {
         c.damage_kind = DamageKind::Melee;
     } else {

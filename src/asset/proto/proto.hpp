@@ -135,8 +135,8 @@ struct ProtoRecord {
 // Reads exactly the bytes the prototype's kind has and ignores the rest. Every field is checked
 // as it is read; the first failure is the error ("malformed PID: ", "unsupported proto kind",
 // "invalid critter proto flags: ", ...), and a short file is an unexpected end of file. A light
-// radius outside 0 to 8 is clamped into that range with a warning. A critter record that the
-// input ends right after its kill type (a 412-byte file) reads with the damage type Melee (code 0).
+// radius outside 0 to 8 is clamped into that range with a warning. A critter record whose input
+// ends right after its kill type (a 412-byte file) reads with the damage type Melee (code 0).
 io::Result<ProtoRecord> read_proto(io::ByteReader& r);
 
 io::Result<Critter> read_critter(io::ByteReader& r);
