@@ -25,7 +25,7 @@ struct SizeCase {
     const char* what;
     ProWriter writer;
     std::size_t size;
-    std::size_t older_size = 0;  // a shorter record of the kind that reads too
+    std::optional<std::size_t> older_size{};  // a shorter record of the kind that reads too
 };
 
 std::vector<SizeCase> every_layout() {
